@@ -1,0 +1,15 @@
+#pragma once
+
+// Everything of the math module in one include.
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Curve.h"
+#include "engine/math/LayerMask.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/MathJson.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
