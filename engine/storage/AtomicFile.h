@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind.
+#include <string>
+#include <string_view>
+
+namespace fl {
+
+class AtomicFile {
+public:
+    // Writes bytes to a temporary file in the target's folder, syncs it and renames it over the
+    // target, so readers see either the old content or the new one. The folder must exist. An
+    // existing target keeps its permissions. On failure the target is untouched, the temporary
+    // file is removed and error names the file and the cause.
+    static bool Write(const std::string& path, std::string_view bytes, std::string& error);
+
+    // Reads the whole file into out. On failure out is left empty and error says why.
+    static bool Read(const std::string& path, std::string& out, std::string& error);
+};
+
+}  // namespace fl

@@ -1,0 +1,428 @@
+#include "engine/storage/Prefs.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/DataPath.h"
+
+namespace fl {
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// SQLite reads a null pointer as SQL NULL, even with a length of zero.
+const char* Chars(std::string_view s) { return s.data() ? s.data() : ""; }
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Runs one statement that yields at most a single text column per row.
+bool Query(sqlite3* db, const char* sql, std::vector<std::string>& rows, std::string& reason, int& code) {
+    rows.clear();
+    sqlite3_stmt* stmt = nullptr;
+    code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (code != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return false;
+    }
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        rows.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    bool ok = code == SQLITE_DONE;
+    if (!ok) reason = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    if (ok) code = SQLITE_OK;
+    return ok;
+}
+
+bool IsBusy(int code) {
+    int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The table must be exactly ours; a database with other tables and not ours belongs to someone else.
+bool SchemaFits(sqlite3* db, bool& empty, std::string& reason, int& code) {
+    std::vector<std::string> tables;
+    if (!Query(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+               tables, reason, code))
+        return false;
+    empty = tables.empty();
+    if (empty) return true;
+    bool ours = false;
+    for (auto& t : tables) ours |= t == "prefs";
+    if (!ours) {
+        reason = "it holds other tables and no preference table";
+        return false;
+    }
+    std::vector<std::string> columns;
+    if (!Query(db, "SELECT name || ' ' || upper(type) || ' ' || pk FROM pragma_table_info('prefs') ORDER BY cid",
+               columns, reason, code))
+        return false;
+    const std::vector<std::string> expected = {"key TEXT 1", "type INTEGER 0", "value  0"};
+    if (columns != expected) {
+        reason = "the preference table has the wrong columns";
+        return false;
+    }
+    return true;
+}
+
+// Moves path and its journal files to a name that is not taken yet; returns the new name.
+std::optional<std::string> MoveAside(const std::string& path, std::string& reason) {
+    std::string base = path + ".corrupt-" + Timestamp();
+    std::string target = base;
+    for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+    if (Exists(path) && std::rename(path.c_str(), target.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    // A stale log left next to a fresh file would be replayed into it; keep it with the old file.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::string from = path + suffix;
+        if (Exists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
+            reason = std::string("cannot move ") + Quoted(from) + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    std::remove((path + "-shm").c_str());
+    return target;
+}
+
+}  // namespace
+
+struct PreferenceStore::Statements {
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* clear = nullptr;
+
+    bool Prepare(sqlite3* db) {
+        auto prep = [db](const char* sql, sqlite3_stmt*& s) {
+            return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) == SQLITE_OK;
+        };
+        return prep("SELECT value FROM prefs WHERE key = ?1 AND type = ?2", get) &&
+               prep("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", set) &&
+               prep("SELECT 1 FROM prefs WHERE key = ?1", has) &&
+               prep("DELETE FROM prefs WHERE key = ?1", remove) && prep("DELETE FROM prefs", clear);
+    }
+
+    ~Statements() {
+        for (sqlite3_stmt* s : {get, set, has, remove, clear}) sqlite3_finalize(s);
+    }
+};
+
+namespace {
+
+// Leaves a cached statement reset and unbound however the caller leaves the scope.
+class Use {
+public:
+    Use(sqlite3_stmt* stmt, std::string_view key) : m_Stmt(stmt) {
+        sqlite3_bind_text(m_Stmt, 1, Chars(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    }
+    ~Use() {
+        sqlite3_reset(m_Stmt);
+        sqlite3_clear_bindings(m_Stmt);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    sqlite3_stmt* m_Stmt;
+};
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::string& path) : m_Path(path) {
+    std::string reason;
+    bool busy = false;
+    if (OpenAt(path, reason, busy)) {
+        m_Persistent = true;
+        return;
+    }
+    if (busy) {
+        // Another process holds the file: it is not broken, so leave it alone.
+        Log::Error("Preferences file " + Quoted(path) + " is locked (" + reason +
+                   "); keeping preferences in memory for this session");
+        OpenInMemory();
+        return;
+    }
+    // Only a regular file is moved: anything else in the way is not ours to shuffle around.
+    if (IsRegularFile(path)) {
+        std::string moveReason;
+        std::optional<std::string> aside = MoveAside(path, moveReason);
+        if (!aside) {
+            Log::Error("Preferences file " + Quoted(path) + " cannot be used (" + reason +
+                       ") nor moved aside (" + moveReason + "); keeping preferences in memory for this session");
+            OpenInMemory();
+            return;
+        }
+        Log::Warning("Preferences file " + Quoted(path) + " cannot be used (" + reason + "); moved it to " +
+                     Quoted(*aside) + " and started a fresh one");
+        if (OpenAt(path, reason, busy)) {
+            m_Persistent = true;
+            return;
+        }
+    }
+    Log::Error("Cannot open or create preferences file " + Quoted(path) + " (" + reason +
+               "); keeping preferences in memory for this session");
+    OpenInMemory();
+}
+
+PreferenceStore::~PreferenceStore() { Release(); }
+
+bool PreferenceStore::OpenAt(const std::string& file, std::string& reason, bool& busy) {
+    busy = false;
+    Release();
+    int code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](std::string why) {
+        busy = IsBusy(code);
+        reason = std::move(why);
+        Release();
+        return false;
+    };
+    if (code != SQLITE_OK) return fail(m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
+    sqlite3_extended_result_codes(m_Db, 1);
+    sqlite3_busy_timeout(m_Db, 2000);
+    if (sqlite3_db_readonly(m_Db, "main") == 1) return fail("it can only be opened read-only");
+
+    std::vector<std::string> rows;
+    std::string why;
+    // Checks read before anything writes, so a damaged file is not touched before it is moved.
+    if (!Query(m_Db, "PRAGMA integrity_check", rows, why, code)) return fail(why);
+    if (rows.size() != 1 || rows[0] != "ok")
+        return fail("integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]));
+    bool empty = false;
+    if (!SchemaFits(m_Db, empty, why, code)) return fail(why);
+
+    if (!Query(m_Db, "PRAGMA journal_mode = WAL", rows, why, code)) return fail(why);
+    if (rows.size() != 1 || rows[0] != "wal") return fail("cannot switch to write-ahead logging");
+    // FULL: a write that returned survives a power cut, not just an app crash.
+    if (!Query(m_Db, "PRAGMA synchronous = FULL", rows, why, code)) return fail(why);
+    if (empty && (code = sqlite3_exec(m_Db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(sqlite3_errmsg(m_Db));
+
+    m_Statements = std::make_unique<Statements>();
+    if (!m_Statements->Prepare(m_Db)) {
+        code = sqlite3_errcode(m_Db);
+        return fail(sqlite3_errmsg(m_Db));
+    }
+    return true;
+}
+
+void PreferenceStore::OpenInMemory() {
+    Release();
+    m_Persistent = false;
+    if (sqlite3_open_v2(":memory:", &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(m_Db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_Statements = std::make_unique<Statements>();
+        if (m_Statements->Prepare(m_Db)) return;
+    }
+    Log::Error("Cannot even keep preferences in memory: " +
+               std::string(m_Db ? sqlite3_errmsg(m_Db) : "out of memory"));
+    Release();
+}
+
+void PreferenceStore::Release() {
+    m_Statements.reset();  // statements go before their connection
+    if (m_Db) sqlite3_close_v2(m_Db);
+    m_Db = nullptr;
+}
+
+bool PreferenceStore::Ready(const char* operation) const {
+    if (m_Db) return true;
+    Log::Error(std::string("PreferenceStore::") + operation + " on a closed store " + Quoted(m_Path));
+    return false;
+}
+
+void PreferenceStore::Report(const char* operation, std::string_view key) const {
+    Log::Error(std::string("PreferenceStore::") + operation + " of key " + Quoted(key) + " in " + Quoted(m_Path) +
+               " failed: " + sqlite3_errmsg(m_Db));
+}
+
+template <class T, class Read>
+T PreferenceStore::Lookup(const char* operation, std::string_view key, ValueType type, T defaultValue,
+                          Read read) const {
+    if (!Ready(operation)) return defaultValue;
+    sqlite3_stmt* stmt = m_Statements->get;
+    Use use(stmt, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(type));
+    int code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW) {
+        T value = defaultValue;
+        return read(stmt, value) ? value : defaultValue;
+    }
+    if (code != SQLITE_DONE) Report(operation, key);
+    return defaultValue;
+}
+
+bool PreferenceStore::Run(const char* operation, sqlite3_stmt* stmt, std::string_view key) {
+    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    Report(operation, key);
+    return false;
+}
+
+template <class Bind>
+void PreferenceStore::Store(const char* operation, std::string_view key, ValueType type, Bind bind) {
+    if (!Ready(operation)) return;
+    sqlite3_stmt* stmt = m_Statements->set;
+    Use use(stmt, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(type));
+    bind(stmt);
+    Run(operation, stmt, key);
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    return Lookup("GetInt", key, ValueType::Int, defaultValue, [](sqlite3_stmt* s, int32_t& out) {
+        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return false;
+        sqlite3_int64 v = sqlite3_column_int64(s, 0);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    });
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    return Lookup("GetFloat", key, ValueType::Float, defaultValue, [](sqlite3_stmt* s, float& out) {
+        int t = sqlite3_column_type(s, 0);
+        if (t == SQLITE_NULL) {  // how SQLite keeps a NaN
+            out = std::numeric_limits<float>::quiet_NaN();
+            return true;
+        }
+        if (t != SQLITE_FLOAT) return false;
+        double d = sqlite3_column_double(s, 0);
+        if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return false;
+        out = static_cast<float>(d);
+        return true;
+    });
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    return Lookup("GetString", key, ValueType::String, std::string(defaultValue), [](sqlite3_stmt* s, std::string& out) {
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return false;
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        if (!text) return false;
+        out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        return true;
+    });
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Store("SetInt", key, ValueType::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    // A float widens to double exactly, so it reads back bit for bit; SQLite turns NaN into NULL.
+    Store("SetFloat", key, ValueType::Float, [value](sqlite3_stmt* s) {
+        if (std::isnan(value)) sqlite3_bind_null(s, 3);
+        else sqlite3_bind_double(s, 3, static_cast<double>(value));
+    });
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Store("SetString", key, ValueType::String, [value](sqlite3_stmt* s) {
+        sqlite3_bind_text64(s, 3, Chars(value), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    });
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    if (!Ready("HasKey")) return false;
+    Use use(m_Statements->has, key);
+    int code = sqlite3_step(m_Statements->has);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) Report("HasKey", key);
+    return code == SQLITE_ROW;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (!Ready("DeleteKey")) return;
+    Use use(m_Statements->remove, key);
+    Run("DeleteKey", m_Statements->remove, key);
+}
+
+void PreferenceStore::DeleteAll() {
+    if (!Ready("DeleteAll")) return;
+    sqlite3_stmt* stmt = m_Statements->clear;
+    Run("DeleteAll", stmt, "*");
+    sqlite3_reset(stmt);
+}
+
+void PreferenceStore::Flush() {
+    if (!Ready("Flush") || !m_Persistent) return;
+    int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        Log::Error("PreferenceStore::Flush of " + Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
+}
+
+void PreferenceStore::Close() { Release(); }
+
+// ---- the process-wide facade ----
+
+namespace {
+
+std::unique_ptr<PreferenceStore>& Current() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+
+}  // namespace
+
+PreferenceStore& Prefs::Store() {
+    auto& store = Current();
+    if (!store) store = std::make_unique<PreferenceStore>(DataPath::Persistent() + "/prefs.db");
+    return *store;
+}
+
+bool Prefs::Open(const std::string& path) {
+    auto& store = Current();
+    store.reset();
+    store = std::make_unique<PreferenceStore>(path);
+    return store->IsPersistent();
+}
+
+void Prefs::Close() { Current().reset(); }
+
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+void Prefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::Save() { Store().Flush(); }
+
+}  // namespace fl

@@ -1,0 +1,90 @@
+#pragma once
+// The key-value preference store: typed values under text keys in one SQLite file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fl {
+
+// One open preference database. Every write is committed before it returns; no call throws.
+// A file that cannot be opened or fails its checks is moved aside to "<file>.corrupt-<time>" and a
+// fresh one started; when even that fails the store lives in memory for the session.
+class PreferenceStore {
+public:
+    explicit PreferenceStore(const std::string& path);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // A missing key, or one stored under another type, reads as the default.
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Folds the write-ahead log into the main file. Writes are durable without it.
+    void Flush();
+    // Releases the file. Later calls log an error and read as defaults.
+    void Close();
+
+    const std::string& Path() const { return m_Path; }
+    bool IsOpen() const { return m_Db != nullptr; }
+    // False when the file could not be used and the values live in memory only.
+    bool IsPersistent() const { return m_Persistent; }
+
+private:
+    enum class ValueType : int { Int = 1, Float = 2, String = 3 };
+    struct Statements;
+
+    bool OpenAt(const std::string& file, std::string& reason, bool& busy);
+    void OpenInMemory();
+    void Release();
+    // read(stmt, out) takes the value from the found row; false keeps the default.
+    template <class T, class Read>
+    T Lookup(const char* operation, std::string_view key, ValueType type, T defaultValue, Read read) const;
+    // bind(stmt) binds the value as parameter 3.
+    template <class Bind>
+    void Store(const char* operation, std::string_view key, ValueType type, Bind bind);
+    bool Run(const char* operation, sqlite3_stmt* stmt, std::string_view key);
+    bool Ready(const char* operation) const;
+    void Report(const char* operation, std::string_view key) const;
+
+    std::string m_Path;
+    sqlite3* m_Db = nullptr;
+    std::unique_ptr<Statements> m_Statements;
+    bool m_Persistent = false;
+};
+
+// The process-wide store, opened on first use at DataPath::Persistent() + "/prefs.db".
+class Prefs {
+public:
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static void Save();
+
+    // Points the facade at a given file, closing the current one. True when that file is in use
+    // (false when it fell back to memory).
+    static bool Open(const std::string& path);
+    // Closes the store; the next call opens the default file again.
+    static void Close();
+    // The store in use, opening the default one if none is.
+    static PreferenceStore& Store();
+};
+
+}  // namespace fl
