@@ -13,7 +13,10 @@ int Curve::AddKey(const CurveKey& key) {
     const auto at = std::lower_bound(m_Keys.begin(), m_Keys.end(), key.time,
                                      [](const CurveKey& k, float t) { return k.time < t; });
     if (at != m_Keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(m_Keys.insert(at, key) - m_Keys.begin());
+    // Take the index before inserting: the insert may reallocate.
+    const auto index = at - m_Keys.begin();
+    m_Keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
 bool Curve::RemoveKey(std::size_t index) {
