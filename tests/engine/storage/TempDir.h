@@ -20,6 +20,7 @@ public:
     ~TempDir() {
         std::error_code ec;
         // Tests may take permissions away; give them back so everything can be removed.
+        std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         for (auto it = std::filesystem::recursive_directory_iterator(m_Path, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
