@@ -1,0 +1,2 @@
+// Window and GL backend (filled in by the presentation work).
+namespace fl {}

@@ -1,0 +1,721 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace fl {
+
+// ---- pass lists ----
+
+void Engine::PassList::Add(Behaviour* b, int order, uint64_t seq) {
+    PassEntry e{b, order, seq};
+    if (iterating > 0) {
+        pending.push_back(e);
+        return;
+    }
+    auto it = std::upper_bound(entries.begin(), entries.end(), e, [](const PassEntry& a, const PassEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    entries.insert(it, e);
+}
+
+void Engine::PassList::Remove(Behaviour* b) {
+    for (auto& e : pending)
+        if (e.behaviour == b) e.behaviour = nullptr;
+    for (auto& e : entries) {
+        if (e.behaviour == b) {
+            e.behaviour = nullptr;
+            holes = true;
+            break;
+        }
+    }
+    if (iterating == 0 && holes) {
+        std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
+        holes = false;
+    }
+}
+
+template <class F>
+void Engine::PassList::Run(F&& f) {
+    ++iterating;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Behaviour* b = entries[i].behaviour;
+        if (b) f(*b);
+    }
+    if (--iterating == 0) {
+        if (holes) {
+            std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
+            holes = false;
+        }
+        if (!pending.empty()) {
+            // Moving out first: Add() may not see a non-empty pending list while merging.
+            for (auto& e : pending)
+                if (e.behaviour) Add(e.behaviour, e.order, e.seq);
+            pending.clear();
+        }
+    }
+}
+
+void Engine::PassList::Clear() {
+    entries.clear();
+    pending.clear();
+    holes = false;
+}
+
+// ---- engine ----
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() { Reset(); }
+
+Engine::~Engine() {
+    // The process is ending: nothing is called back any more.
+    m_Routines.StopEverything();
+}
+
+template <class F>
+void Engine::ForSystems(F&& f) {
+    // Systems may register others while running; index again every time.
+    for (size_t i = 0; i < m_Systems.size(); ++i) f(*m_Systems[i]);
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (!system || std::find(m_Systems.begin(), m_Systems.end(), system) != m_Systems.end()) return;
+    auto it = std::upper_bound(m_Systems.begin(), m_Systems.end(), system,
+                               [](EngineSystem* a, EngineSystem* b) { return a->SystemOrder() < b->SystemOrder(); });
+    m_Systems.insert(it, system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(m_Systems, system); }
+
+void Engine::Reset() {
+    for (auto& s : m_Scenes) s->m_Loaded = false;
+    // Destroy every object with its callbacks, templates last.
+    std::vector<Scene*> order;
+    for (auto& s : m_Scenes)
+        if (!s->m_Template) order.push_back(s.get());
+    for (auto& s : m_Scenes)
+        if (s->m_Template) order.push_back(s.get());
+    for (Scene* s : order) {
+        auto roots = s->m_Roots;
+        for (SceneObject* r : roots)
+            if (IsLive(r)) DestroyObjectNow(r);
+    }
+    m_Routines.StopEverything();
+    m_Deferred.clear();
+    m_Tick.Clear();
+    m_PhysicsTick.Clear();
+    m_LateTick.Clear();
+    m_BeginQueue.clear();
+    ReleaseMemory();
+    m_Objects.clear();
+    m_Scenes.clear();
+    m_Persistent = nullptr;
+    m_Templates = nullptr;
+    m_ActiveScene = CreateScene("Untitled");
+    Time::Current() = Time::State{};
+    m_FixedAccumulator = 0;
+    ForSystems([](EngineSystem& s) { s.OnReset(); });
+}
+
+int Engine::FrameCount() const { return Time::FrameCount(); }
+
+// ---- scenes ----
+
+Scene* Engine::CreateScene(std::string name, int buildIndex, std::string path) {
+    auto s = std::make_unique<Scene>();
+    s->m_Name = std::move(name);
+    s->m_BuildIndex = buildIndex;
+    s->m_Path = std::move(path);
+    Scene* raw = s.get();
+    m_Scenes.push_back(std::move(s));
+    return raw;
+}
+
+void Engine::SetActiveScene(Scene* scene) {
+    if (!scene || scene->m_Template || !scene->m_Loaded) {
+        Log::Error("SetActiveScene: the scene is none, not loaded or a template scene");
+        return;
+    }
+    m_ActiveScene = scene;
+}
+
+Scene* Engine::PersistentScene() {
+    if (!m_Persistent) m_Persistent = CreateScene("SurvivesSceneLoads");
+    return m_Persistent;
+}
+
+Scene* Engine::TemplateScene() {
+    if (!m_Templates) {
+        m_Templates = CreateScene("Templates");
+        m_Templates->m_Template = true;
+    }
+    return m_Templates;
+}
+
+std::vector<Scene*> Engine::Scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : m_Scenes) out.push_back(s.get());
+    return out;
+}
+
+void Engine::UnloadScene(Scene* scene) {
+    auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](auto& s) { return s.get() == scene; });
+    if (it == m_Scenes.end()) {
+        Log::Error("UnloadScene: unknown scene");
+        return;
+    }
+    if (scene == m_Persistent || scene == m_Templates) {
+        Log::Error("UnloadScene: the scene of surviving objects and the template scene stay loaded");
+        return;
+    }
+    auto roots = scene->m_Roots;
+    for (SceneObject* r : roots)
+        if (IsLive(r)) DestroyObjectNow(r);
+    scene->m_Loaded = false;
+    if (m_ActiveScene == scene) m_ActiveScene = nullptr;
+    // The Scene record itself is freed with the graveyard so pointers held this frame stay valid.
+    std::unique_ptr<Scene> keep = std::move(*it);
+    m_Scenes.erase(it);
+    m_UnloadedScenes.push_back(std::move(keep));
+    if (!m_ActiveScene) {
+        for (auto& s : m_Scenes)
+            if (!s->m_Template && s.get() != m_Persistent) {
+                m_ActiveScene = s.get();
+                break;
+            }
+        if (!m_ActiveScene) m_ActiveScene = CreateScene("Untitled");
+    }
+}
+
+// ---- objects ----
+
+void Engine::Register(std::unique_ptr<SceneObject> o, Scene* scene) {
+    o->m_Scene = scene;
+    scene->m_Roots.push_back(o.get());
+    m_Objects.push_back(std::move(o));
+}
+
+SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
+    if (!scene) scene = m_ActiveScene ? m_ActiveScene : CreateScene("Untitled");
+    auto o = std::unique_ptr<SceneObject>(new SceneObject());
+    o->SetName(std::move(name));
+    SceneObject* raw = o.get();
+    Register(std::move(o), scene);
+    return raw;
+}
+
+void Engine::SurviveSceneLoads(SceneObject* o) {
+    if (!IsLive(o)) {
+        Log::Error("SurviveSceneLoads: the object is none or destroyed");
+        return;
+    }
+    if (o->GetTransform()->Parent()) {
+        Log::Warning("SurviveSceneLoads only works for root objects", o);
+        return;
+    }
+    Scene* target = PersistentScene();
+    if (o->m_Scene == target) return;
+    std::vector<SceneObject*> tree;
+    CollectTree(o, tree);
+    std::erase(o->m_Scene->m_Roots, o);
+    target->m_Roots.push_back(o);
+    for (SceneObject* x : tree) x->m_Scene = target;
+}
+
+void Engine::CollectTree(SceneObject* root, std::vector<SceneObject*>& out) const {
+    out.push_back(root);
+    for (Transform* c : root->GetTransform()->Children()) CollectTree(c->GetSceneObject(), out);
+}
+
+void Engine::Destroy(Object* object, float delay) {
+    if (!IsLive(object)) {
+        Log::Error("Destroy: the object is none or already destroyed");
+        return;
+    }
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroy: a Transform cannot be removed from its object", object);
+        return;
+    }
+    if (delay <= 0) object->MarkPendingDestroy();
+    m_Deferred.push_back(Deferred{Ref<Object>(object), Time::ElapsedTimeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!IsLive(object)) {
+        if (!object || object->IsDestroyed()) Log::Error("DestroyImmediate: the object is none or already destroyed");
+        if (!object || object->IsDestroyed()) return;
+    }
+    if (auto* so = dynamic_cast<SceneObject*>(object)) {
+        DestroyObjectNow(so);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("DestroyImmediate: a Transform cannot be removed from its object", object);
+            return;
+        }
+        DestroyComponentNow(c);
+    } else {
+        // Assets and other plain objects.
+        object->MarkDestroyed();
+    }
+}
+
+void Engine::DestroyObjectNow(SceneObject* root) {
+    if (root->IsDestroyed()) return;
+    std::vector<SceneObject*> tree;
+    CollectTree(root, tree);
+    // Disable steps first, over the whole tree, then destroy steps.
+    for (SceneObject* o : tree)
+        for (auto& c : o->m_Components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->m_Running) Disable(b);
+    for (SceneObject* o : tree)
+        for (auto& c : o->m_Components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) m_Routines.StopAll(b);
+            if (c->m_Awake && !c->IsDestroyed()) {
+                c->m_Awake = false;
+                c->OnDestroyed();
+            }
+        }
+    ForSystems([&](EngineSystem& s) {
+        for (SceneObject* o : tree) s.OnSceneObjectDestroyed(*o);
+    });
+    // Detach the root from its parent or scene.
+    if (Transform* parent = root->GetTransform()->Parent()) {
+        parent->DetachChild(root->GetTransform());
+    } else if (root->m_Scene) {
+        std::erase(root->m_Scene->m_Roots, root);
+    }
+    for (SceneObject* o : tree) {
+        for (auto& c : o->m_Components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                m_Tick.Remove(b);
+                m_PhysicsTick.Remove(b);
+                m_LateTick.Remove(b);
+            }
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+    }
+    // Memory goes at the end of the frame: callers up the stack may still be inside these objects.
+    for (SceneObject* o : tree) {
+        auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == o; });
+        if (it != m_Objects.end()) {
+            m_Graveyard.push_back(std::move(*it));
+            *it = std::move(m_Objects.back());
+            m_Objects.pop_back();
+        }
+    }
+    if (!m_InFrame) ReleaseMemory();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->IsDestroyed()) return;
+    SceneObject* o = c->m_Owner;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->m_Running) Disable(b);
+        m_Routines.StopAll(b);
+        m_Tick.Remove(b);
+        m_PhysicsTick.Remove(b);
+        m_LateTick.Remove(b);
+    }
+    if (c->m_Awake) {
+        c->m_Awake = false;
+        c->OnDestroyed();
+    }
+    c->MarkDestroyed();
+    if (o) {
+        auto it = std::find_if(o->m_Components.begin(), o->m_Components.end(), [&](auto& p) { return p.get() == c; });
+        if (it != o->m_Components.end()) {
+            m_Graveyard.push_back(std::move(*it));
+            o->m_Components.erase(it);
+        }
+    }
+    if (!m_InFrame) ReleaseMemory();
+}
+
+void Engine::ReleaseMemory() {
+    // Freed objects may free others in their destructors; loop until quiet.
+    while (!m_Graveyard.empty()) {
+        auto dead = std::move(m_Graveyard);
+        m_Graveyard.clear();
+        dead.clear();
+    }
+    m_UnloadedScenes.clear();
+}
+
+void Engine::RunDeferredDestruction() {
+    if (m_Deferred.empty()) return;
+    const double now = Time::ElapsedTimeAsDouble();
+    // Destroying may queue more; those wait for the next frame.
+    std::vector<Deferred> due;
+    for (size_t i = 0; i < m_Deferred.size();) {
+        if (m_Deferred[i].at <= now) {
+            due.push_back(std::move(m_Deferred[i]));
+            m_Deferred[i] = std::move(m_Deferred.back());
+            m_Deferred.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    for (auto& d : due) {
+        Object* o = d.object.Get();
+        if (!o) continue;
+        if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyObjectNow(so);
+        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+        else o->MarkDestroyed();
+    }
+}
+
+// ---- lifecycle ----
+
+void Engine::Enable(Behaviour* b) {
+    b->m_Running = true;
+    const uint32_t mask = b->CallbackMask();
+    const int order = b->ExecutionOrder();
+    const uint64_t seq = ++m_Seq;
+    if (mask & kCallbackTick) m_Tick.Add(b, order, seq);
+    if (mask & kCallbackPhysicsTick) m_PhysicsTick.Add(b, order, seq);
+    if (mask & kCallbackLateTick) m_LateTick.Add(b, order, seq);
+    if (!b->m_Begun && !b->m_BeginQueued) {
+        if (mask & kCallbackBegin) {
+            b->m_BeginQueued = true;
+            m_BeginQueue.push_back(PassEntry{b, order, seq});
+        } else {
+            b->m_Begun = true;
+        }
+    }
+    b->OnEnabled();
+}
+
+void Engine::Disable(Behaviour* b) {
+    b->m_Running = false;
+    m_Tick.Remove(b);
+    m_PhysicsTick.Remove(b);
+    m_LateTick.Remove(b);
+    b->OnDisabled();
+}
+
+void Engine::ActivateTree(SceneObject* root) {
+    if (!IsLive(root) || !root->m_Scene || root->m_Scene->m_Template || !root->ActiveInHierarchy()) return;
+    // Every component that is active in the hierarchy, in execution order, ties in tree order.
+    std::vector<Ref<Component>> list;
+    std::vector<int> orders;
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->m_ActiveSelf) continue;
+        for (auto& c : o->m_Components) list.emplace_back(c.get());
+        auto& ch = o->GetTransform()->Children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->GetSceneObject());
+    }
+    std::vector<size_t> idx(list.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](size_t a, size_t b) { return list[a]->ExecutionOrder() < list[b]->ExecutionOrder(); });
+    for (size_t i : idx) {
+        Component* c = list[i].Get();
+        // An earlier step may have destroyed or deactivated it.
+        if (!c || !c->m_Owner || !c->m_Owner->ActiveInHierarchy() || c->IsPendingDestroy()) continue;
+        if (!c->m_Awake) {
+            c->m_Awake = true;
+            c->Wake();
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
+                                                   b->m_Owner->ActiveInHierarchy())
+            Enable(b);
+    }
+}
+
+void Engine::OnComponentAdded(Component* c) {
+    SceneObject* o = c->m_Owner;
+    if (!o->m_Scene || o->m_Scene->m_Template || !o->ActiveInHierarchy()) return;
+    c->m_Awake = true;
+    c->Wake();
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
+                                               o->ActiveInHierarchy())
+        Enable(b);
+}
+
+void Engine::OnActiveChanged(SceneObject* o, bool wasActiveInHierarchy) {
+    const bool now = o->ActiveInHierarchy();
+    if (now == wasActiveInHierarchy || !o->m_Scene || o->m_Scene->m_Template) return;
+    if (now) {
+        ActivateTree(o);
+        return;
+    }
+    // Deactivated: disable what ran, stop routines, in tree order.
+    std::vector<SceneObject*> tree;
+    CollectTree(o, tree);
+    for (SceneObject* x : tree)
+        for (auto& c : x->m_Components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->m_Running) Disable(b);
+                m_Routines.StopAll(b);
+            }
+}
+
+void Engine::OnEnabledChanged(Behaviour* b) {
+    SceneObject* o = b->m_Owner;
+    if (!o || !o->m_Scene || o->m_Scene->m_Template || !o->ActiveInHierarchy()) return;
+    if (b->m_Enabled && !b->m_Running) {
+        if (!b->m_Awake) {
+            b->m_Awake = true;
+            b->Wake();
+        }
+        if (b->m_Enabled && !b->m_Running && !b->IsDestroyed()) Enable(b);
+    } else if (!b->m_Enabled && b->m_Running) {
+        Disable(b);
+    }
+}
+
+void Engine::RunBeginPass() {
+    if (m_BeginQueue.empty()) return;
+    auto queue = std::move(m_BeginQueue);
+    m_BeginQueue.clear();
+    std::stable_sort(queue.begin(), queue.end(), [](const PassEntry& a, const PassEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    std::vector<Ref<Behaviour>> refs;
+    refs.reserve(queue.size());
+    for (auto& e : queue) refs.emplace_back(e.behaviour);
+    for (auto& r : refs) {
+        Behaviour* b = r.Get();
+        if (!b) continue;
+        b->m_BeginQueued = false;
+        // A behaviour disabled before its first frame begins when it is next enabled.
+        if (!b->m_Running || b->m_Begun) continue;
+        b->m_Begun = true;
+        b->Begin();
+    }
+}
+
+// ---- frame ----
+
+void Engine::Step(float frameTime) {
+    if (m_InFrame) {
+        Log::Error("Engine::Step called from inside a frame");
+        return;
+    }
+    if (!(frameTime >= 0) || frameTime > 3600) {
+        Log::Error("Engine::Step: frame time must be between 0 and 3600 seconds");
+        return;
+    }
+    m_InFrame = true;
+    auto& t = Time::Current();
+    t.frameCount += 1;
+    t.unscaledDeltaTime = frameTime;
+    t.deltaTime = std::min(frameTime, t.maximumDeltaTime) * t.timeScale;
+    t.unscaledElapsed += frameTime;
+    t.elapsed += t.deltaTime;
+
+    ForSystems([](EngineSystem& s) { s.BeginFrame(); });
+    RunBeginPass();
+
+    m_FixedAccumulator += t.deltaTime;
+    // Small tolerance so frame times that are exact multiples of the step do not lose one to rounding.
+    const double eps = 1e-6;
+    while (m_FixedAccumulator + eps >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        m_FixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        m_PhysicsTick.Run([](Behaviour& b) { b.PhysicsTick(); });
+        const float step = t.fixedDeltaTime;
+        ForSystems([step](EngineSystem& s) { s.PhysicsStep(step); });
+        t.inFixedStep = false;
+    }
+    if (m_FixedAccumulator < 0) m_FixedAccumulator = 0;
+
+    m_Tick.Run([](Behaviour& b) { b.Tick(); });
+    m_Routines.RunFramePass(t.frameCount, t.elapsed, t.unscaledElapsed);
+    ForSystems([](EngineSystem& s) { s.TweenPass(); });
+    m_LateTick.Run([](Behaviour& b) { b.LateTick(); });
+    ForSystems([](EngineSystem& s) { s.RenderPass(); });
+    m_Routines.RunEndOfFramePass();
+    RunDeferredDestruction();
+    m_InFrame = false;
+    ReleaseMemory();
+    ForSystems([](EngineSystem& s) { s.EndFrame(); });
+}
+
+// ---- copies ----
+
+SceneObject* Engine::CloneTree(const SceneObject* src, std::vector<std::pair<const Object*, Object*>>& map) {
+    auto o = std::unique_ptr<SceneObject>(new SceneObject());
+    SceneObject* dst = o.get();
+    dst->SetName(src->Name());
+    dst->m_Tag = src->m_Tag;
+    dst->m_Layer = src->m_Layer;
+    dst->m_ActiveSelf = src->m_ActiveSelf;
+    map.emplace_back(src, dst);
+    map.emplace_back(src->GetTransform(), dst->GetTransform());
+    CopyFields(*src->GetTransform(), *dst->GetTransform());
+    for (auto& c : src->m_Components) {
+        if (c.get() == src->GetTransform() || c->IsDestroyed()) continue;
+        std::unique_ptr<Object> made = c->CreateSameType();
+        auto* copy = dynamic_cast<Component*>(made.get());
+        if (!copy) {
+            Log::Error(std::string("Instantiate: component type '") + c->TypeName() + "' is not registered; left out",
+                       src);
+            continue;
+        }
+        made.release();
+        CopyFields(*c, *copy);
+        if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(copy)->m_Enabled = sb->m_Enabled;
+        copy->m_Owner = dst;
+        dst->m_Components.emplace_back(copy);
+        map.emplace_back(c.get(), copy);
+    }
+    // Children are registered by the caller together with the root.
+    m_Objects.push_back(std::move(o));
+    for (Transform* child : src->GetTransform()->Children()) {
+        SceneObject* cc = CloneTree(child->GetSceneObject(), map);
+        dst->GetTransform()->AttachChild(cc->GetTransform(), dst->GetTransform()->ChildCount());
+    }
+    return dst;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
+    Object* made = InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, worldPositionStays,
+                                            nullptr, nullptr);
+    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
+                                 Transform* parent) {
+    Object* made =
+        InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, false, &position, &rotation);
+    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
+}
+
+Object* Engine::InstantiateComponentTree(const Component* c, Transform* parent, bool worldStays, const Vector3* pos,
+                                         const Quaternion* rot) {
+    if (!IsLive(c) || !c->m_Owner) {
+        Log::Error("Instantiate: the template is none or destroyed");
+        return nullptr;
+    }
+    if (parent && !IsLive(parent)) {
+        Log::Error("Instantiate: the parent is destroyed");
+        return nullptr;
+    }
+    const SceneObject* src = c->m_Owner;
+    const Transform* srcT = src->GetTransform();
+    const Vector3 srcPos = srcT->Position();
+    const Quaternion srcRot = srcT->Rotation();
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    SceneObject* root = CloneTree(src, pairs);
+    std::unordered_map<const Object*, Object*> map(pairs.begin(), pairs.end());
+    for (auto& [from, to] : pairs)
+        if (dynamic_cast<Component*>(to)) RemapReferences(*to, map);
+
+    Scene* scene = parent ? parent->GetSceneObject()->m_Scene : (m_ActiveScene ? m_ActiveScene : CreateScene("Untitled"));
+    std::vector<SceneObject*> tree;
+    CollectTree(root, tree);
+    for (SceneObject* o : tree) o->m_Scene = scene;
+    Transform* rt = root->GetTransform();
+    if (parent) {
+        parent->AttachChild(rt, parent->ChildCount());
+        if (pos) {
+            rt->SetPosition(*pos);
+            rt->SetRotation(*rot);
+        } else if (worldStays) {
+            rt->SetPosition(srcPos);
+            rt->SetRotation(srcRot);
+        }
+    } else {
+        scene->m_Roots.push_back(root);
+        rt->SetLocalPosition(pos ? *pos : srcPos);
+        rt->SetLocalRotation(pos ? *rot : srcRot);
+    }
+    ActivateTree(root);
+    Object* result = map[c];
+    return IsLive(result) || (result && !result->IsDestroyed()) ? result : nullptr;
+}
+
+Component* Engine::CopyComponent(const Component* source, SceneObject* target) {
+    if (!IsLive(source) || !IsLive(target)) {
+        Log::Error("CopyComponent: the source or the target is none or destroyed");
+        return nullptr;
+    }
+    if (auto* t = dynamic_cast<const Transform*>(source)) {
+        CopyFields(*t, *target->GetTransform());
+        return target->GetTransform();
+    }
+    std::unique_ptr<Object> made = source->CreateSameType();
+    auto* copy = dynamic_cast<Component*>(made.get());
+    if (!copy) {
+        Log::Error(std::string("CopyComponent: type '") + source->TypeName() + "' is not registered");
+        return nullptr;
+    }
+    made.release();
+    CopyFields(*source, *copy);
+    if (auto* sb = dynamic_cast<const Behaviour*>(source)) static_cast<Behaviour*>(copy)->m_Enabled = sb->Enabled();
+    target->AttachComponent(std::unique_ptr<Component>(copy));
+    return copy;
+}
+
+// ---- finding ----
+
+void Engine::ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& f) const {
+    std::vector<SceneObject*> stack;
+    auto visit = [&](Scene* s) {
+        if (!s || s->m_Template || !s->m_Loaded) return;
+        for (auto it = s->m_Roots.rbegin(); it != s->m_Roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (o->IsDestroyed()) continue;
+            if (!includeInactive && !o->m_ActiveSelf) continue;
+            f(*o);
+            auto& ch = o->GetTransform()->Children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->GetSceneObject());
+        }
+    };
+    // The active scene first, then the others in load order.
+    visit(m_ActiveScene);
+    for (auto& s : m_Scenes)
+        if (s.get() != m_ActiveScene) visit(s.get());
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    SceneObject* found = nullptr;
+    const auto slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        ForEachObject(false, [&](SceneObject& o) {
+            if (!found && o.Name() == nameOrPath) found = &o;
+        });
+        return found;
+    }
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view rest = nameOrPath.substr(slash + 1);
+    ForEachObject(false, [&](SceneObject& o) {
+        if (found || o.GetTransform()->Parent() || o.Name() != first) return;
+        if (Transform* t = o.GetTransform()->Find(rest); t && t->GetSceneObject()->ActiveInHierarchy())
+            found = t->GetSceneObject();
+    });
+    return found;
+}
+
+// ---- application ----
+
+void Engine::NotifyPause(bool paused) {
+    for (auto* b : FindObjectsOfType<Behaviour>())
+        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppPause(paused);
+}
+void Engine::NotifyFocus(bool focused) {
+    for (auto* b : FindObjectsOfType<Behaviour>())
+        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppFocus(focused);
+}
+void Engine::NotifyQuit() {
+    for (auto* b : FindObjectsOfType<Behaviour>())
+        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppQuit();
+}
+
+}  // namespace fl

@@ -1,0 +1,153 @@
+#pragma once
+// Resumable routines on C++20 coroutines.
+//
+//     fl::Routine Blink() {
+//         co_await fl::WaitSeconds{0.5f};   // game time
+//         co_await fl::WaitRealSeconds{1};  // unscaled time
+//         co_await fl::WaitNextFrame{};
+//         co_await fl::WaitEndOfFrame{};
+//         co_await Other();                 // runs another routine and waits for it
+//     }
+//     RoutineHandle h = StartRoutine(Blink());
+//
+// A routine starts at once: its first part runs inside StartRoutine. It belongs to a behaviour and
+// stops when that behaviour is destroyed or its object deactivated.
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fl {
+
+class Behaviour;
+class RoutineScheduler;
+
+struct RoutineHandle {
+    uint64_t id = 0;
+    // True while the routine has not finished and was not stopped.
+    bool IsRunning() const;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
+
+class Routine {
+public:
+    struct promise_type {
+        uint64_t stateId = 0;  // set when the scheduler adopts the routine
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        // Suspended at first so the scheduler can adopt it, then resumed inside StartRoutine.
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : m_Handle(h) {}
+    Routine(Routine&& o) noexcept : m_Handle(o.m_Handle) { o.m_Handle = {}; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (m_Handle) m_Handle.destroy();
+            m_Handle = o.m_Handle;
+            o.m_Handle = {};
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (m_Handle) m_Handle.destroy();
+    }
+
+    Handle Release() {
+        Handle h = m_Handle;
+        m_Handle = {};
+        return h;
+    }
+    bool Valid() const { return static_cast<bool>(m_Handle); }
+
+    // co_await on a routine starts it under the awaiting routine's owner and waits for its end.
+    struct Awaiter {
+        Routine* routine;
+        RoutineHandle child;
+        bool await_ready();
+        void await_suspend(std::coroutine_handle<promise_type> h);
+        void await_resume() {}
+    };
+    Awaiter operator co_await() && { return Awaiter{this, {}}; }
+
+private:
+    Handle m_Handle;
+};
+
+namespace detail {
+// Records what the current routine waits for; called from the awaiters below.
+void SuspendRoutine(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
+bool RoutineFinished(uint64_t stateId);
+}  // namespace detail
+
+template <WaitKind K>
+struct TimedWait {
+    double seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        detail::SuspendRoutine(h.promise().stateId, K, seconds, 0);
+    }
+    void await_resume() const noexcept {}
+};
+using WaitSeconds = TimedWait<WaitKind::GameSeconds>;
+using WaitRealSeconds = TimedWait<WaitKind::RealSeconds>;
+using WaitNextFrame = TimedWait<WaitKind::NextFrame>;
+using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
+
+// co_await a handle: waits until that routine finishes or is stopped.
+struct RoutineWait {
+    RoutineHandle other;
+    bool await_ready() const { return !other.IsRunning(); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        detail::SuspendRoutine(h.promise().stateId, WaitKind::Routine, 0, other.id);
+    }
+    void await_resume() const noexcept {}
+};
+inline RoutineWait operator co_await(RoutineHandle h) { return RoutineWait{h}; }
+
+// Runs every routine of the engine. Owned by the engine; passes are called from the frame loop.
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+
+    RoutineHandle Start(Behaviour* owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Behaviour* owner);
+    void StopEverything();
+    bool IsRunning(RoutineHandle handle) const;
+    size_t RunningCount() const;
+
+    // Frame passes: waits on frames and seconds after the frame updates; end-of-frame waits later.
+    void RunFramePass(int frame, double gameTime, double realTime);
+    void RunEndOfFramePass();
+
+    // Used by the awaiters.
+    void Suspend(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
+    Behaviour* OwnerOf(uint64_t stateId) const;
+
+private:
+    struct State;
+    State* Find(uint64_t id) const;
+    void Resume(State& s);
+    void Finish(State& s);
+    void Compact();
+
+    std::vector<std::unique_ptr<State>> m_States;
+    std::vector<std::unique_ptr<State>> m_Free;  // reused state records
+    uint64_t m_NextId = 1;
+    uint64_t m_EofSerial = 0;
+    int m_PassDepth = 0;
+    bool m_NeedsCompact = false;
+};
+
+}  // namespace fl

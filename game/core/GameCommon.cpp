@@ -1,0 +1,2 @@
+// The game's shared definitions.
+namespace fl {}
