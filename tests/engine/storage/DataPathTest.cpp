@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace fl {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataPath.h"
 
