@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace fl {
 
 // Argument of a wired callback: none, or one value given in the scene file.
-using CallArg = std::variant<std::monostate, bool, int, float, std::string>;
+using CallArg = std::variant<std::monostate, bool, int, float, std::string, Object*>;
 
 class TypeRegistry {
 public:
@@ -54,13 +55,26 @@ public:
     template <class A>
     void operator()(const char* name, void (Self::*m)(A)) {
         using D = std::remove_cvref_t<A>;
-        m_Entry.methods[name] = [m](Object& o, const CallArg& arg) {
-            if (auto* v = std::get_if<D>(&arg)) (static_cast<Self&>(o).*m)(*v);
-            else (static_cast<Self&>(o).*m)(D{});
-        };
+        m_Entry.methods[name] = [m](Object& o, const CallArg& arg) { (static_cast<Self&>(o).*m)(Convert<D>(arg)); };
     }
 
 private:
+    // The stored argument as the method's parameter type: numbers convert between int and float (files
+    // often write 1 for 1.0), objects by dynamic type; anything else gives the type's default.
+    template <class D>
+    static D Convert(const CallArg& arg) {
+        if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
+            auto* p = std::get_if<Object*>(&arg);
+            return p ? dynamic_cast<D>(*p) : nullptr;
+        } else if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) {
+            if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+            if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+            return D{};
+        } else {
+            if (auto* v = std::get_if<D>(&arg)) return *v;
+            return D{};
+        }
+    }
     TypeRegistry::Entry& m_Entry;
 };
 
