@@ -1,2 +1,0 @@
-// The game's shared definitions.
-namespace fl {}
