@@ -1,0 +1,5 @@
+#include "game/core/GameConfig.h"
+
+#include "engine/core/Register.h"
+
+FL_REGISTER(GameConfig)

@@ -1,0 +1,121 @@
+#include "game/core/IOManager.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/serialization/RemotingRecord.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataPath.h"
+
+FL_REGISTER(IOManager)
+
+namespace {
+constexpr const char* kMissingSave = "Le nom de sauvegarde n'existe pas";
+}
+
+std::string IOManager::SaveFolder() { return fl::DataPath::Persistent() + "/Scriptables"; }
+
+std::string IOManager::FilePath(const std::string& saveName) { return SaveFolder() + "/" + saveName; }
+
+bool IOManager::CheckName(const std::string& saveName, const char* operation) {
+    const char* why = nullptr;
+    if (saveName.empty()) why = "it is empty";
+    else if (saveName == "." || saveName == "..") why = "it names a folder";
+    else if (saveName.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        why = "it holds a path separator or a NUL character";
+    if (!why) return true;
+    fl::Log::Error(std::string("IOManager.") + operation + ": refused the save name \"" + saveName + "\": " + why +
+                   "; a save name must be a plain file name inside " + SaveFolder());
+    return false;
+}
+
+bool IOManager::IsSaveDirectory(const std::string&) const {
+    std::error_code ec;
+    return std::filesystem::is_directory(SaveFolder(), ec);
+}
+
+void IOManager::CheckDirectory(const std::string& saveName) {
+    if (IsSaveDirectory(saveName)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(SaveFolder(), ec);
+    if (ec) fl::Log::Error("IOManager: cannot create the save folder \"" + SaveFolder() + "\": " + ec.message());
+}
+
+bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fields) {
+    if (!CheckName(saveName, "Save")) return false;
+    CheckDirectory(saveName);
+    const std::string path = FilePath(saveName);
+    std::string text;
+    try {
+        text = fields.dump();
+    } catch (const nlohmann::json::exception& e) {
+        // Text fields that are not valid UTF-8 cannot become JSON.
+        fl::Log::Error("IOManager.Save: cannot write \"" + path + "\": " + e.what() + "; the file was left as it was");
+        return false;
+    }
+    const std::string bytes = fl::RemotingRecord::WriteString(text);
+    if (bytes.empty()) {
+        fl::Log::Error("IOManager.Save: cannot write \"" + path + "\": the JSON text of " + std::to_string(text.size()) +
+                       " bytes is too long for one record; the file was left as it was");
+        return false;
+    }
+    std::string error;
+    if (!fl::AtomicFile::Write(path, bytes, error)) {
+        fl::Log::Error("IOManager.Save: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool IOManager::LoadText(const std::string& saveName, const Reader& read) {
+    if (!CheckName(saveName, "Load")) return false;
+    CheckDirectory(saveName);
+    const std::string path = FilePath(saveName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        fl::Log::Warning(kMissingSave);
+        return false;
+    }
+    std::string bytes, error;
+    if (!fl::AtomicFile::Read(path, bytes, error)) {
+        fl::Log::Error("IOManager.Load: " + error);
+        return false;
+    }
+    fl::RemotingRecord::ReadResult record = fl::RemotingRecord::ReadString(bytes);
+    if (!record.ok) {
+        fl::Log::Error("IOManager.Load: \"" + path + "\" is not a save file: " + record.error +
+                       "; nothing was changed");
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(record.text, nullptr, false);
+    if (j.is_discarded()) {
+        fl::Log::Error("IOManager.Load: \"" + path + "\" holds text that is not JSON; nothing was changed");
+        return false;
+    }
+    std::vector<std::string> errors;
+    if (!read(j, path, errors)) {
+        std::string all;
+        for (const std::string& e : errors) all += (all.empty() ? "" : "; ") + e;
+        fl::Log::Error("IOManager.Load: \"" + path + "\" does not fit the object: " + all + "; nothing was changed");
+        return false;
+    }
+    return true;
+}
+
+void IOManager::Delete(const std::string& saveName) {
+    if (!CheckName(saveName, "Delete")) return;
+    const std::string path = FilePath(saveName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        fl::Log::Warning(kMissingSave);
+        return;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        fl::Log::Error("IOManager.Delete: \"" + path + "\" is not a save file; left in place");
+        return;
+    }
+    if (!std::filesystem::remove(path, ec) || ec)
+        fl::Log::Error("IOManager.Delete: cannot delete \"" + path + "\": " + (ec ? ec.message() : "unknown cause"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The in-house library's small singleton: the component that woke last is the instance.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+namespace OrvaneLibrary::Core {
+
+template <class T>
+class MonoSingleton : public fl::Behaviour {
+    FL_ABSTRACT(MonoSingleton, fl::Behaviour)
+public:
+    static T* Instance() {
+        T* live = _instance.Get();
+        if (!live) fl::Log::Error(std::string(T::StaticTypeName()) + " is NULL");
+        return live;
+    }
+
+    void Wake() final {
+        _instance = static_cast<T*>(this);
+        Init();
+    }
+
+protected:
+    MonoSingleton() = default;
+    virtual void Init() {}
+
+private:
+    static inline fl::Ref<T> _instance;
+};
+
+}  // namespace OrvaneLibrary::Core
