@@ -25,18 +25,18 @@ public:
         s_Instance = found;
         if (!found) {
             if (s_IsQuitting) {
-                fl::Log::Warning(std::string("[Singleton] IsQuitting Instance '") + TypeName() +
+                fl::Log::Warning(std::string("[Singleton] IsQuitting Instance '") + SingletonTypeName() +
                                  "' is null, returning.");
                 return nullptr;
             }
             fl::SceneObject* holder = fl::SceneObject::Create();
             T* added = holder->AddComponent<T>();
             s_Instance = added;
-            holder->SetName(std::string("[Singleton] ") + TypeName());
-            fl::Log::Info(std::string("[Singleton] An instance of '") + TypeName() + "' was created: " +
+            holder->SetName(std::string("[Singleton] ") + SingletonTypeName());
+            fl::Log::Info(std::string("[Singleton] An instance of '") + SingletonTypeName() + "' was created: " +
                           holder->ToString());
         } else if (found->IsSingletonLogsEnabled()) {
-            fl::Log::Info(std::string("[Singleton] Found instance of '") + TypeName() +
+            fl::Log::Info(std::string("[Singleton] Found instance of '") + SingletonTypeName() +
                           "': " + found->GetSceneObject()->Name());
         }
         return s_Instance.Get();
@@ -86,7 +86,7 @@ protected:
     bool m_IsDestroyed = false;
 
 private:
-    static const char* TypeName() { return T::StaticTypeName(); }
+    static const char* SingletonTypeName() { return T::StaticTypeName(); }
 
     static inline fl::Ref<T> s_Instance;
     static inline bool s_IsQuitting = false;
