@@ -402,12 +402,37 @@ void Engine::Disable(Behaviour* b) {
     b->OnDisabled();
 }
 
-void Engine::ActivateTree(SceneObject* root) {
-    if (!IsLive(root) || !root->m_Scene || root->m_Scene->m_Template || !root->ActiveInHierarchy()) return;
+void Engine::ActivateTree(SceneObject* root) { ActivateTrees({root}); }
+
+void Engine::MoveTemplatesToScene(const std::vector<SceneObject*>& roots, Scene* scene) {
+    if (!scene || scene->m_Template || !scene->m_Loaded) {
+        Log::Error("MoveTemplatesToScene: the scene is none, not loaded or the template scene");
+        return;
+    }
+    std::vector<SceneObject*> moved;
+    for (SceneObject* r : roots) {
+        if (!IsLive(r) || r->m_Scene != m_Templates || r->GetTransform()->Parent()) {
+            Log::Error("MoveTemplatesToScene: only live root objects of the template scene can move", r);
+            continue;
+        }
+        std::vector<SceneObject*> tree;
+        CollectTree(r, tree);
+        std::erase(m_Templates->m_Roots, r);
+        scene->m_Roots.push_back(r);
+        for (SceneObject* x : tree) x->m_Scene = scene;
+        moved.push_back(r);
+    }
+    ActivateTrees(moved);
+}
+
+void Engine::ActivateTrees(const std::vector<SceneObject*>& roots) {
     // Every component that is active in the hierarchy, in execution order, ties in tree order.
     std::vector<Ref<Component>> list;
-    std::vector<int> orders;
-    std::vector<SceneObject*> stack{root};
+    std::vector<SceneObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        SceneObject* root = *it;
+        if (IsLive(root) && root->m_Scene && !root->m_Scene->m_Template && root->ActiveInHierarchy()) stack.push_back(root);
+    }
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

@@ -117,6 +117,10 @@ public:
     void OnEnabledChanged(Behaviour* b);
     // Runs wake and enable steps for the subtree, in execution order (used after loads and copies).
     void ActivateTree(SceneObject* root);
+    // Moves root objects of the template scene to the roots of `scene`, then wakes all their trees
+    // together in execution order. Scene loading builds the objects as templates first, so nothing
+    // wakes while the scene is half built.
+    void MoveTemplatesToScene(const std::vector<SceneObject*>& roots, Scene* scene);
 
 private:
     Engine();
@@ -139,6 +143,7 @@ private:
     };
 
     void Enable(Behaviour* b);
+    void ActivateTrees(const std::vector<SceneObject*>& roots);
     void Disable(Behaviour* b);
     void RunBeginPass();
     void RunDeferredDestruction();
