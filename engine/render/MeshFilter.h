@@ -1,0 +1,35 @@
+#pragma once
+// Which mesh a scene object shows. SharedMesh() is the asset as assigned; Mesh() gives the object its
+// own copy on the first call (later calls return that copy), so changing it leaves the asset alone.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+namespace fl {
+
+class MeshFilter : public Component {
+    FL_OBJECT(MeshFilter, Component)
+public:
+    MeshFilter();
+    ~MeshFilter() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Mesh", m_SharedMesh);
+    }
+
+    fl::Mesh* SharedMesh() const { return m_SharedMesh.Get(); }
+    // Assigns the mesh as it is (shared); drops an own copy.
+    void SetSharedMesh(fl::Mesh* mesh);
+    // The object's own copy, made from the shared mesh on the first call (an empty mesh without one).
+    fl::Mesh* Mesh();
+    void SetMesh(fl::Mesh* mesh) { SetSharedMesh(mesh); }
+    bool HasOwnMesh() const { return m_OwnMesh != nullptr; }
+
+private:
+    Ref<fl::Mesh> m_SharedMesh;
+    std::unique_ptr<fl::Mesh> m_OwnMesh;
+};
+
+}  // namespace fl
