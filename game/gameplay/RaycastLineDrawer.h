@@ -4,6 +4,7 @@
 // the physics step, eating the line in front of it, until it reaches its finish line, a stop point or
 // the end of the path, or crashes into an obstacle or another plane.
 #include <span>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -105,8 +106,10 @@ private:
     void CompleteDrawing();
     void ClearPoints();
     void AdjustTextureLineTiling();
+    void BeginFlightLine();
     void ResetRoll();
     void Crash(const fl::Vector3& i_Point);
+    void CollectKey();
     void Accident(const fl::Vector3& i_Point);
     void SpawnParachute(const fl::Vector3& i_Offset);
     void ReachFinishLine(fl::Collider& other);
@@ -135,4 +138,8 @@ private:
     fl::Ref<fl::SceneObject> m_SelectionIndicator;
     fl::Vector3 m_InitSize{1, 1, 1};
     fl::Ref<SetPlaneColors> m_PlaneDate;
+
+    // Not stored: run-time state of the line renderer's order and a reused buffer.
+    bool m_FlightOrder = false;
+    std::vector<fl::Vector3> m_Scratch;
 };

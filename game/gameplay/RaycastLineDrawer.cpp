@@ -1,0 +1,401 @@
+#include "game/gameplay/RaycastLineDrawer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Ray.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#if __has_include("engine/render/SpriteRenderer.h")
+#include "engine/render/SpriteRenderer.h"
+#define FL_HAS_SPRITE_RENDERER 1
+#endif
+#include "engine/tween/Tween.h"
+#include "game/core/GameManager.h"
+#include "game/core/Level.h"
+#include "game/gameplay/FinishLine.h"
+#include "game/gameplay/PlaneCalls.h"
+#include "game/gameplay/SetPlaneColors.h"
+#include "game/gameplay/eTags.h"
+
+FL_REGISTER(RaycastLineDrawer)
+
+namespace {
+// The plane that the current press began on; it gets the release wherever the pointer is then.
+fl::Ref<RaycastLineDrawer> s_PressedPlane;
+
+constexpr float kSelectedScale = 1.5f;
+constexpr float kReachDistance = 0.1f;
+constexpr float kFlyOnSpeedFactor = 0.3f;
+constexpr float kFinishGlideSpeedFactor = 0.4f;
+constexpr float kParachuteHeightAboveGround = 2.0f;
+constexpr float kParachuteDropSeconds = 2.0f;
+
+bool Tagged(const fl::Component& c, eTags tag) { return c.CompareTag(TagName(tag)); }
+}  // namespace
+
+void PlaneCalls::Shake(float i_Magnitude) {
+    if (auto& call = CameraShake()) call(i_Magnitude);
+}
+
+
+Level* RaycastLineDrawer::CurrentLevel() const {
+    GameManager* game = GameManager::Instance();
+    return game ? game->CurrentLevel.Get() : nullptr;
+}
+
+bool RaycastLineDrawer::IsSelected() const {
+    Level* level = CurrentLevel();
+    return level && level->CurrentPlane.Get() == this;
+}
+
+// ---- Colours -------------------------------------------------------------------------------------
+
+void RaycastLineDrawer::OnEnabled() {
+    SetReference();
+    if (m_DrawTrailFX) m_DrawTrailFX->GetTransform()->SetPosition(GetTransform()->Position());
+}
+
+void RaycastLineDrawer::SetReference() {
+    if (lineRenderer) lineRenderer->Material()->SetColor(m_LineMaterialColor);
+    else fl::Log::Warning("RaycastLineDrawer '" + GetSceneObject()->Name() + "' has no line renderer", this);
+    if (m_DrawTrailFX) m_DrawTrailFX->Material()->SetColor(m_LineMaterialColor);
+    m_InitSize = GetTransform()->LocalScale();
+#ifdef FL_HAS_SPRITE_RENDERER
+    if (m_FinishLine)
+        if (auto* sprite = m_FinishLine->GetComponentInChildren<fl::SpriteRenderer>()) sprite->SetColor(m_LineMaterialColor);
+#endif
+}
+
+void RaycastLineDrawer::SetPlanesColorsData() {
+    const PlaneData* entry = m_PlaneDate ? m_PlaneDate->m_ColorsDict.Find(m_PlaneColor) : nullptr;
+    if (!entry) {
+        fl::Log::Warning("SetPlanesColorsData: the colour table of plane '" + GetSceneObject()->Name() +
+                             "' has no entry for " + ColorName(m_PlaneColor) + "; the plane keeps its colours",
+                         this);
+        return;
+    }
+    m_LineMaterialColor = entry->PlaneColor;
+    if (entry->PlaneModel) entry->PlaneModel->SetActive(true);
+#ifdef FL_HAS_SPRITE_RENDERER
+    if (m_FinishLine)
+        if (auto* finish = m_FinishLine->GetComponentInChildren<FinishLine>()) finish->SetSpriteColor(entry->PlaneColor);
+#endif
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+void RaycastLineDrawer::RouteTouches(Level& level) {
+    GameManager* game = GameManager::Instance();
+    // A level being replaced still runs until the end of the frame; only the current one routes.
+    if (!game || game->CurrentLevel.Get() != &level) return;
+    if (fl::Input::GetMouseButtonDown(0)) {
+        s_PressedPlane = nullptr;
+        if (fl::Camera* camera = fl::Camera::Main()) {
+            fl::RaycastHit hit;
+            if (fl::Physics::Raycast(camera->ScreenPointToRay(fl::Input::MousePosition()), hit) && hit.collider) {
+                RaycastLineDrawer* plane = hit.collider->GetComponentInParent<RaycastLineDrawer>();
+                if (plane && plane->IsActiveAndEnabled()) {
+                    s_PressedPlane = plane;
+                    plane->OnTouchBegin();
+                }
+            }
+        }
+    }
+    if (fl::Input::GetMouseButtonUp(0)) {
+        RaycastLineDrawer* plane = s_PressedPlane.Get();
+        s_PressedPlane = nullptr;
+        if (plane) plane->OnTouchEnd();
+    }
+}
+
+void RaycastLineDrawer::OnTouchBegin() {
+    if (IsLineDrawn) return;
+    Level* level = CurrentLevel();
+    if (!level) return;
+    level->CurrentPlane = this;
+    if (m_SelectionIndicator) m_SelectionIndicator->SetActive(true);
+    fl::Transform* t = GetTransform();
+    t->SetLocalScale(t->LocalScale() * kSelectedScale);
+}
+
+void RaycastLineDrawer::OnTouchEnd() { CompleteDrawing(); }
+
+void RaycastLineDrawer::Tick() {
+    GameManager* game = GameManager::Instance();
+    if (!game || game->GameState() != GameStates::Playing) return;
+    if (!fl::Input::GetMouseButton(0) || !IsSelected() || IsLineDrawn) return;
+    fl::Camera* camera = fl::Camera::Main();
+    if (!camera) return;
+
+    fl::RaycastHit hit;
+    const fl::Ray ray = camera->ScreenPointToRay(fl::Input::MousePosition());
+    if (!fl::Physics::Raycast(ray, hit, fl::Mathf::Infinity, lineLayerMask)) return;
+
+    fl::Transform* hitTransform = hit.transform;
+    if (m_FinishLine && hitTransform && hitTransform->Parent() == m_FinishLine->GetTransform()) {
+        // The own finish line: snap onto the part that was hit and end the path there.
+        RecordPoint(hitTransform->Position() + m_Offset);
+        if (m_CheckPointParticle) fl::Instantiate(m_CheckPointParticle.Get(), m_FinishLine->GetTransform());
+        CompleteDrawing();
+        return;
+    }
+
+    const fl::Vector3 point = hit.point + m_Offset;
+    if (lineRenderer && lineRenderer->PositionCount() != 1 && (m_LastPoint - point).SqrMagnitude() < m_PointRange)
+        return;
+    RecordPoint(point);
+}
+
+void RaycastLineDrawer::RecordPoint(const fl::Vector3& i_Point) {
+    linePoints.Add(i_Point);
+    m_LastPoint = i_Point;
+    if (m_DrawTrailFX) m_DrawTrailFX->GetTransform()->SetPosition(i_Point);
+    ShowPoints();
+}
+
+void RaycastLineDrawer::ShowPoints() {
+    if (!lineRenderer) return;
+    const int n = linePoints.Count();
+    if (!m_FlightOrder && lineRenderer->PositionCount() == n - 1 && n > 0) {
+        // One point was appended: the line grows by one position instead of being rewritten.
+        lineRenderer->SetPositionCount(n);
+        lineRenderer->SetPosition(n - 1, linePoints.Back());
+        return;
+    }
+    if (m_FlightOrder) {
+        if (lineRenderer->PositionCount() == n + 1) {
+            // The front point was eaten: with the line held back to front, that is its last position.
+            lineRenderer->SetPositionCount(n);
+            return;
+        }
+        m_Scratch.assign(linePoints.begin(), linePoints.end());
+        std::reverse(m_Scratch.begin(), m_Scratch.end());
+        lineRenderer->SetPositions(m_Scratch);
+        return;
+    }
+    lineRenderer->SetPositions(linePoints.Span());
+}
+
+void RaycastLineDrawer::CompleteDrawing() {
+    GetTransform()->SetLocalScale(m_InitSize);
+    if (m_SelectionIndicator) m_SelectionIndicator->SetActive(false);
+    Level* level = CurrentLevel();
+    if (!level || level->CurrentPlane.Get() != this) return;
+    level->CurrentPlane = nullptr;
+    if (m_DrawTrailFX) m_DrawTrailFX->GetSceneObject()->SetActive(false);
+    SmoothLine(LinesSmothingFactor);
+    // A tap that recorded nothing leaves the plane undrawn, so it can be drawn again.
+    if (!linePoints.Empty()) IsLineDrawn = true;
+}
+
+void RaycastLineDrawer::SmoothLine(int lineSmoothingFactor) {
+    const int n = lineSmoothingFactor;
+    if (lineRenderer) lineRenderer->Material()->SetMainTexture(nullptr);
+    const int count = linePoints.Count();
+    m_Scratch.clear();
+    m_Scratch.reserve(static_cast<size_t>(count + std::max(count - 1, 0) * std::max(n, 0)));
+    for (int i = 0; i + 1 < count; ++i) {
+        const fl::Vector3 a = linePoints[i];
+        const fl::Vector3 b = linePoints[i + 1];
+        m_Scratch.push_back(a);
+        const float d = fl::Vector3::Distance(a, b);
+        if (d > 0 && n >= 1) {
+            const float step = d / static_cast<float>(n + 1);
+            for (int j = 1; j <= n; ++j) m_Scratch.push_back(a + (b - a) * fl::Mathf::Clamp01(step * j / d));
+        }
+    }
+    if (count > 0) m_Scratch.push_back(linePoints.Back());
+    linePoints.Swap(m_Scratch);
+    if (lineRenderer) {
+        if (m_FlightOrder) ShowPoints();
+        else lineRenderer->SetPositions(linePoints.Span());
+    }
+}
+
+void RaycastLineDrawer::ClearPoints() {
+    if (lineRenderer) lineRenderer->SetPositionCount(0);
+}
+
+void RaycastLineDrawer::AdjustTextureLineTiling() {
+    if (!lineRenderer || lineRenderer->PositionCount() == 0) return;
+    const float width = lineRenderer->StartWidth();
+    if (!(width > 0)) return;
+    // The offset is left where it is: the line is eaten from the plane's end, which is the far end
+    // of the texture coordinates (see BeginFlightLine), so the pattern stays put on the ground.
+    lineRenderer->Material()->SetMainTextureScale(fl::Vector2(1.0f / width, 1.0f));
+}
+
+// ---- Flight --------------------------------------------------------------------------------------
+
+void RaycastLineDrawer::BeginFlightLine() {
+    // From now on the line is held from the end of the path back to the plane, so eating the point
+    // in front of the plane drops the line's last position instead of shifting all the others.
+    m_FlightOrder = true;
+    if (!lineRenderer) return;
+    ShowPoints();
+    const float start = lineRenderer->StartWidth();
+    lineRenderer->SetStartWidth(lineRenderer->EndWidth());
+    lineRenderer->SetEndWidth(start);
+    const fl::Color startColor = lineRenderer->StartColor();
+    lineRenderer->SetStartColor(lineRenderer->EndColor());
+    lineRenderer->SetEndColor(startColor);
+}
+
+void RaycastLineDrawer::PhysicsTick() {
+    Level* level = CurrentLevel();
+    if (!IsLineDrawn || m_IsDead || !level || !level->AllLinesDrawn() || IsStopped) return;
+    if (!m_FlightOrder) BeginFlightLine();
+    const float dt = fl::Time::FixedDeltaTime();
+    fl::Transform* t = GetTransform();
+
+    if (linePoints.Empty()) {
+        if (level->LevelNoFinishLine) {
+            const fl::Vector3 forward = m_PlaneModel ? m_PlaneModel->Forward() : t->Forward();
+            t->SetPosition(t->Position() + forward * (dt * moveSpeed * kFlyOnSpeedFactor));
+            return;
+        }
+        ResetRoll();
+        return;
+    }
+
+    const fl::Vector3 p = t->Position();
+    fl::Vector3 q = linePoints[currentPointIndex];
+    q.y = p.y;  // the plane keeps its own height
+    const fl::Vector3 toQ = q - p;
+    const float length = toQ.Magnitude();
+    const fl::Vector3 dir = length > 0.00001f ? toQ / length : fl::Vector3::Zero();
+
+    const float step = fl::Mathf::Clamp01(dt * moveSpeed);
+    const fl::Vector3 moved = p + toQ * step;
+    t->SetPosition(moved);
+
+    if (currentPointIndex < linePoints.Count() - 1) {
+        const fl::Quaternion target =
+            fl::Quaternion::LookRotation(dir, fl::Vector3::Up()) * fl::Quaternion::Euler(0, 0, -dir.x * bankAngle);
+        t->SetRotation(fl::Quaternion::Lerp(t->Rotation(), target, fl::Mathf::Clamp01(dt * rotationSpeed)));
+    }
+
+    if (fl::Vector3::Distance(moved, q) < kReachDistance) {
+        linePoints.RemoveAt(currentPointIndex);
+        if (currentPointIndex >= linePoints.Count()) currentPointIndex = linePoints.Count() - 1;
+        ShowPoints();
+        AdjustTextureLineTiling();
+    }
+
+    if ((lineRenderer && lineRenderer->PositionCount() >= 1) || level->LevelNoFinishLine) return;
+    IsStopped = true;
+    level->CheckWonLevel();
+    ResetRoll();
+}
+
+void RaycastLineDrawer::ResetRoll() {
+    fl::Transform* t = GetTransform();
+    const fl::Vector3 e = t->EulerAngles();
+    t->SetEulerAngles(fl::Vector3(e.x, e.y, 0));
+}
+
+// ---- Contacts ------------------------------------------------------------------------------------
+
+void RaycastLineDrawer::OnTriggerBegin(fl::Collider& other) {
+    if (m_IsDead) return;
+    if (Tagged(other, eTags::Finish) && other.GetSceneObject() == m_FinishLine.Get()) {
+        ReachFinishLine(other);
+    } else if (Tagged(other, eTags::StopPoint)) {
+        IsStopped = true;
+        if (Level* level = CurrentLevel()) level->CheckWonLevel();
+    } else if (Tagged(other, eTags::Obstacle)) {
+        // A hit obstacle turns solid: later touches are collisions, which crash no plane.
+        other.SetIsTrigger(false);
+        Crash(other.ClosestPoint(GetTransform()->Position()));
+    } else if (Tagged(other, eTags::Coin)) {
+        if (GameManager* game = GameManager::Instance()) game->UpdateMoney();
+    } else if (Tagged(other, eTags::Key)) {
+        CollectKey();
+    }
+}
+
+void RaycastLineDrawer::OnCollisionBegin(const fl::Collision& collision) {
+    if (m_IsDead || !collision.transform) return;
+    if (!collision.transform->CompareTag(TagName(eTags::Plane))) return;
+    if (collision.transform->GetSceneObject() == GetSceneObject()) return;
+    Crash(collision.ContactCount() > 0 ? collision.GetContact(0).point : GetTransform()->Position());
+}
+
+void RaycastLineDrawer::CollectKey() {
+    // The key panel joins once its UI pieces are in.
+}
+
+void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
+    m_IsDead = true;
+    ClearPoints();
+    if (m_ObstacleParticle) m_ObstacleParticle->Play();
+    Accident(i_Point);
+    if (GameManager* game = GameManager::Instance()) game->LevelFailed();
+}
+
+void RaycastLineDrawer::ReachFinishLine(fl::Collider& other) {
+    ClearPoints();
+    if (m_WinParticle) m_WinParticle->Play();
+    IsOnFinishLine = true;
+    IsStopped = true;
+    fl::Transform* t = GetTransform();
+    const fl::Vector3 centre = other.GetTransform()->Position();
+    const fl::Vector3 target(centre.x, t->Position().y, centre.z);
+    fl::Ref<RaycastLineDrawer> self = this;
+    fl::Tween::Move(t, target, fl::TweenTiming::Speed(moveSpeed * kFinishGlideSpeedFactor)).OnComplete([self] {
+        RaycastLineDrawer* plane = self.Get();
+        if (!plane) return;
+        if (Level* level = plane->CurrentLevel()) level->CheckWonLevel();
+        plane->ResetRoll();
+    });
+}
+
+void RaycastLineDrawer::Accident(const fl::Vector3& i_Point) {
+    fl::Transform* t = GetTransform();
+    SpawnParachute(t->Forward() * (m_AccidentForce * 2));
+    PlaneCalls::Shake(0);
+    if (fl::Rigidbody* body = m_Rigidbody.Get()) {
+        body->SetUseGravity(true);
+        body->AddForceAtPosition(-t->Forward() * m_AccidentForce, i_Point, fl::ForceMode::Impulse);
+    }
+}
+
+void RaycastLineDrawer::SpawnParachute(const fl::Vector3& i_Offset) {
+    if (!m_Parachute) return;
+    fl::Transform* t = GetTransform();
+    fl::SceneObject* parachute = fl::Instantiate(m_Parachute.Get(), t->Parent());
+    if (!parachute) return;
+    fl::Transform* pt = parachute->GetTransform();
+    pt->SetPosition(t->Position() - i_Offset + t->Up() * 2.0f);
+    Level* level = CurrentLevel();
+    if (!level || !level->Ground) {
+        fl::Log::Warning("RaycastLineDrawer '" + GetSceneObject()->Name() +
+                             "': the level has no ground, so the parachute stays where it opened",
+                         this);
+        return;
+    }
+    fl::Tween::MoveY(pt, level->Ground->Position().y + kParachuteHeightAboveGround, kParachuteDropSeconds)
+        .SetEase(fl::Ease::Linear);
+}
+
+void RaycastLineDrawer::OnBecameInvisible() {
+    Level* level = CurrentLevel();
+    if (!level || !level->LevelNoFinishLine || !IsLineDrawn) return;
+    IsStopped = true;
+    GetSceneObject()->SetActive(false);
+    level->CheckWonLevel();
+}
+
