@@ -1,0 +1,25 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace fl {
+
+RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::GetCanvas() const {
+    for (Transform* t = GetTransform(); t; t = t->Parent())
+        if (auto* c = t->GetSceneObject()->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+bool Graphic::HitTest(Vector2 screenPoint) const {
+    RectTransform* rt = GetRectTransform();
+    return rt && rt->ContainsScreenPoint(screenPoint);
+}
+
+void Graphic::Wake() {
+    if (!GetRectTransform()) GetSceneObject()->AddComponent<RectTransform>();
+}
+
+}  // namespace fl
