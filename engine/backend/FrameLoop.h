@@ -1,0 +1,26 @@
+#pragma once
+// The game's main loop over a platform backend: events, one engine frame, drawing, presenting.
+#include <string>
+
+namespace fl {
+
+class PlatformBackend;
+
+struct FrameLoopOptions {
+    int frames = 0;              // stop after this many frames; 0 runs until quit
+    std::string screenshotPath;  // when set, the last frame is written here before presenting
+    // Every frame gets exactly 1/TargetFrameRate seconds (60 when unset) instead of the clock's
+    // reading, so screenshots and scripted runs come out the same every time.
+    bool fixedFrameTime = false;
+};
+
+class FrameLoop {
+public:
+    // Runs until the backend or the application asks to quit, or the frame count is reached.
+    // Returns the process exit code: 0, or 1 when the screenshot could not be written.
+    static int Run(PlatformBackend& backend, const FrameLoopOptions& options);
+    // Seconds the loop aims at per frame: 1/TargetFrameRate, or 1/60 when no rate is set.
+    static double TargetFrameSeconds();
+};
+
+}  // namespace fl

@@ -1,0 +1,30 @@
+#pragma once
+// Command line of the game executable, parsed apart from main() so it can be tested.
+#include <string>
+#include <vector>
+
+namespace fl {
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;       // no window: null backend, or offscreen GL when a screenshot is asked for
+    std::string screenshotPath;  // empty: no screenshot
+    int frames = 0;              // frames to run (the screenshot is taken of the last); 0 runs until quit
+    bool safeArea = false;       // emulate a notch
+    int width = 0;               // window size in points; 0 keeps the default
+    int height = 0;
+
+    bool WantsScreenshot() const { return !screenshotPath.empty(); }
+};
+
+class LaunchArgs {
+public:
+    // The one-line usage shown on bad arguments, and the full help text.
+    static const char* Usage();
+    static const char* Help();
+    // Reads args (without the program name). "--data-dir" is handled through DataPath. False with a
+    // message naming the argument on anything unknown or malformed; `out` is then unspecified.
+    static bool Parse(std::vector<std::string> args, LaunchOptions& out, std::string& error);
+};
+
+}  // namespace fl
