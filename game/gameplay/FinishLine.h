@@ -2,10 +2,8 @@
 // The visible sprite of a plane's finish line, coloured like its plane.
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/SpriteRenderer.h"
 
-namespace fl {
-class SpriteRenderer;
-}
 
 class FinishLine : public fl::Behaviour {
     FL_OBJECT(FinishLine, fl::Behaviour)

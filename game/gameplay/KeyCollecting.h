@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 
-namespace fl {
-class Image;
-class Sprite;
-}  // namespace fl
 
 class KeyCollecting : public fl::Behaviour {
     FL_OBJECT(KeyCollecting, fl::Behaviour)

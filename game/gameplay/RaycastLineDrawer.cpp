@@ -18,14 +18,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#if __has_include("engine/render/SpriteRenderer.h")
 #include "engine/render/SpriteRenderer.h"
-#define FL_HAS_SPRITE_RENDERER 1
-#endif
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/gameplay/FinishLine.h"
+#include "game/gameplay/KeyCollecting.h"
 #include "game/gameplay/PlaneCalls.h"
 #include "game/gameplay/SetPlaneColors.h"
 #include "game/gameplay/eTags.h"
@@ -73,10 +71,8 @@ void RaycastLineDrawer::SetReference() {
     else fl::Log::Warning("RaycastLineDrawer '" + GetSceneObject()->Name() + "' has no line renderer", this);
     if (m_DrawTrailFX) m_DrawTrailFX->Material()->SetColor(m_LineMaterialColor);
     m_InitSize = GetTransform()->LocalScale();
-#ifdef FL_HAS_SPRITE_RENDERER
     if (m_FinishLine)
         if (auto* sprite = m_FinishLine->GetComponentInChildren<fl::SpriteRenderer>()) sprite->SetColor(m_LineMaterialColor);
-#endif
 }
 
 void RaycastLineDrawer::SetPlanesColorsData() {
@@ -89,10 +85,8 @@ void RaycastLineDrawer::SetPlanesColorsData() {
     }
     m_LineMaterialColor = entry->PlaneColor;
     if (entry->PlaneModel) entry->PlaneModel->SetActive(true);
-#ifdef FL_HAS_SPRITE_RENDERER
     if (m_FinishLine)
         if (auto* finish = m_FinishLine->GetComponentInChildren<FinishLine>()) finish->SetSpriteColor(entry->PlaneColor);
-#endif
 }
 
 // ---- Drawing -------------------------------------------------------------------------------------
@@ -335,7 +329,12 @@ void RaycastLineDrawer::OnCollisionBegin(const fl::Collision& collision) {
 }
 
 void RaycastLineDrawer::CollectKey() {
-    // The key panel joins once its UI pieces are in.
+    if (KeyCollecting* panel = PlaneCalls::FindKeyPanel()) panel->CollectKey();
+}
+
+KeyCollecting* PlaneCalls::FindKeyPanel() {
+    if (auto& call = KeyPanel()) return call();
+    return fl::FindObjectOfType<KeyCollecting>();
 }
 
 void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
