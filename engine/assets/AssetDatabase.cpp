@@ -39,8 +39,14 @@ struct State {
     std::unordered_map<const Object*, Entry*> byObject;
     std::unordered_set<std::string> loading;  // paths being loaded: a reference back to one is a cycle
     AssetResetHook hook;
+    bool hooked = false;
 
     State();
+    // Joins the engine on first real use, not at start-up: loaders register from static initialisers.
+    void Hook() {
+        if (!hooked) Engine::Get().AddSystem(&hook);
+        hooked = true;
+    }
 };
 
 State& S() {
@@ -105,7 +111,6 @@ std::string AssetPathOfObject(const Object* o) { return AssetDatabase::PathOf(o)
 State::State() {
     loaders.emplace_back(".json", LoadDataAsset);
     loaders.emplace_back(".asset.json", LoadDataAsset);
-    Engine::Get().AddSystem(&hook);
 }
 
 // References in stored fields resolve through the database from the start, before any asset is loaded.
@@ -133,6 +138,7 @@ void AssetDatabase::RegisterLoader(std::string suffix, Loader loader) {
 
 Object* AssetDatabase::TryLoad(std::string_view rawPath, std::string& error) {
     State& s = S();
+    s.Hook();
     const std::string path = Normalise(rawPath);
     if (path.empty()) {
         error = "asset path '" + std::string(rawPath) + "' must be relative to the assets folder and stay inside it";
@@ -217,6 +223,7 @@ std::string AssetDatabase::PathOf(const Object* object) {
 Object* AssetDatabase::Add(std::unique_ptr<Object> asset) {
     if (!asset) return nullptr;
     State& s = S();
+    s.Hook();
     s.entries.push_back(std::make_unique<Entry>());
     Entry& e = *s.entries.back();
     e.owned = std::move(asset);
@@ -261,6 +268,19 @@ bool AssetDatabase::ReadJsonFile(const std::string& fullPath, nlohmann::json& ou
         std::string what = e.what();
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         error = "not valid JSON: " + what;
+        return false;
+    }
+    return true;
+}
+
+bool AssetDatabase::ReadJson(std::string_view rawPath, nlohmann::json& out, std::string& error) {
+    const std::string path = Normalise(rawPath);
+    if (path.empty()) {
+        error = "asset path '" + std::string(rawPath) + "' must be relative to the assets folder and stay inside it";
+        return false;
+    }
+    if (!ReadJsonFile(S().root + "/" + path, out, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;

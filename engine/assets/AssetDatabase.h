@@ -79,6 +79,8 @@ public:
     static std::vector<std::string> FindFiles(std::string_view suffix);
     // Reads and parses a JSON file; on failure says where the text is broken.
     static bool ReadJsonFile(const std::string& fullPath, nlohmann::json& out, std::string& error);
+    // The same for a path under the root; the error starts with the path.
+    static bool ReadJson(std::string_view path, nlohmann::json& out, std::string& error);
 };
 
 // Lookup of data assets by name anywhere under the assets folder.
