@@ -6,30 +6,15 @@
 #include "engine/core/Register.h"
 #include "engine/render/RenderSystem.h"
 
-#if __has_include("engine/input/Screen.h")
 #include "engine/input/Screen.h"
-#define FL_RENDER_HAS_SCREEN 1
-#endif
 
 namespace fl {
 
 FL_REGISTER(Camera)
 
 namespace {
-int ScreenWidth() {
-#ifdef FL_RENDER_HAS_SCREEN
-    return Screen::Width();
-#else
-    return 1080;
-#endif
-}
-int ScreenHeight() {
-#ifdef FL_RENDER_HAS_SCREEN
-    return Screen::Height();
-#else
-    return 1920;
-#endif
-}
+int ScreenWidth() { return Screen::Width(); }
+int ScreenHeight() { return Screen::Height(); }
 
 bool Finite(float v) { return std::isfinite(v); }
 }  // namespace
@@ -160,20 +145,15 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
 
-#if __has_include("engine/math/Ray.h")
 Ray Camera::ViewportPointToRay(const Vector3& v) const {
     const Transform* t = GetTransform();
     const Vector3 pos = t ? t->Position() : Vector3::Zero();
     const Quaternion rot = t ? t->Rotation() : Quaternion::Identity();
     const Vector3 nearPoint = pos + rot * ViewportToCameraSpace(v.x, v.y, m_Near);
-    Ray ray;
-    ray.origin = nearPoint;
-    ray.direction = m_Orthographic ? rot * Vector3::Forward() : (nearPoint - pos).Normalized();
-    return ray;
+    return Ray(nearPoint, m_Orthographic ? rot * Vector3::Forward() : nearPoint - pos);
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& p) const { return ViewportPointToRay(ScreenToViewportPoint(p)); }
-#endif
 
 void Camera::OnEnabled() { RenderSystem::Get().AddCamera(this); }
 void Camera::OnDisabled() { RenderSystem::Get().RemoveCamera(this); }

@@ -8,17 +8,11 @@
 #include "engine/math/Color.h"
 #include "engine/math/LayerMask.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Frustum.h"
 
-#if __has_include("engine/math/Ray.h")
-#include "engine/math/Ray.h"
-#else
-namespace fl {
-struct Ray;
-}
-#endif
 
 namespace fl {
 

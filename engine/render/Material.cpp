@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/assets/AssetDatabase.h"
 
 namespace fl {
 
@@ -48,10 +48,12 @@ Material::Material(const Material& source) : Asset() {
 }
 
 Material* Material::Create(const Shader* shader) {
-    return RenderSystem::Get().Own(std::make_unique<Material>(shader));
+    return static_cast<Material*>(AssetDatabase::Add(std::make_unique<Material>(shader)));
 }
 
-Material* Material::Create(const Material& source) { return RenderSystem::Get().Own(std::make_unique<Material>(source)); }
+Material* Material::Create(const Material& source) {
+    return static_cast<Material*>(AssetDatabase::Add(std::make_unique<Material>(source)));
+}
 
 void Material::CopyPropertiesFrom(const Material& s) {
     m_ShaderName = s.m_ShaderName;

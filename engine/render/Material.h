@@ -69,7 +69,7 @@ public:
     // An independent copy: shader, every property, the name.
     explicit Material(const Material& source);
 
-    // A material owned by the drawing module; lives until it is destroyed (fl::Destroy) or the world resets.
+    // A material kept by the asset database (like one loaded from a file) until the world resets.
     static Material* Create(const Shader* shader);
     static Material* Create(const Material& source);
     // Copies every property of `source` into this material.

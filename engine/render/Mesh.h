@@ -79,7 +79,8 @@ public:
 
     // Wavefront OBJ (v, vn, vt, f; polygons are split into triangles). The file's right-handed
     // coordinates are mirrored on x into this left-handed world. A malformed line gives an error
-    // "<source>:<line>: <what>" and no mesh at all.
+    // "<source>:<line>: <what>" and no mesh at all. The error is logged, or only stored in `error`
+    // when one is given (for callers that report it themselves).
     static std::unique_ptr<Mesh> ParseObj(std::string_view text, const std::string& source, std::string* error = nullptr);
     static std::unique_ptr<Mesh> LoadObj(const std::string& path, std::string* error = nullptr);
 

@@ -50,6 +50,11 @@ struct CornerHash {
     }
 };
 
+void Report(const std::string& error, std::string* out) {
+    if (out) *out = error;
+    else Log::Error(error);
+}
+
 }  // namespace
 
 std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& source, std::string* errorOut) {
@@ -156,16 +161,13 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
         if (end == std::string_view::npos) end = text.size();
         ++lineNo;
         if (!parseLine(text.substr(pos, end - pos))) {
-            Log::Error(error);
-            if (errorOut) *errorOut = error;
+            Report(error, errorOut);
             return nullptr;
         }
         pos = end + 1;
     }
     if (tris.empty()) {
-        error = source + ": no faces";
-        Log::Error(error);
-        if (errorOut) *errorOut = error;
+        Report(source + ": no faces", errorOut);
         return nullptr;
     }
 
@@ -186,9 +188,7 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
 std::unique_ptr<Mesh> Mesh::LoadObj(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        const std::string e = path + ": cannot open the model file";
-        Log::Error(e);
-        if (error) *error = e;
+        Report(path + ": cannot open the model file", error);
         return nullptr;
     }
     std::ostringstream ss;

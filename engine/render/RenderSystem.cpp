@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 
@@ -76,11 +75,6 @@ void RenderSystem::RemoveLight(Light* l) { EraseKeepOrder(m_Lights, l); }
 void RenderSystem::AddParticleSystem(ParticleSystem* p) { AddOnce(m_Particles, p); }
 void RenderSystem::RemoveParticleSystem(ParticleSystem* p) { EraseKeepOrder(m_Particles, p); }
 
-Material* RenderSystem::Own(std::unique_ptr<Material> m) {
-    m_OwnedMaterials.push_back(std::move(m));
-    return m_OwnedMaterials.back().get();
-}
-
 int RenderSystem::UpdateVisibility() {
     m_Views.clear();
     for (Camera* c : m_Cameras) m_Views.push_back(CameraView{c->GetFrustum(), c->CullingMask()});
@@ -140,13 +134,6 @@ void RenderSystem::RenderPass() {
     m_Changes.erase(m_Changes.begin(), m_Changes.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void RenderSystem::EndFrame() {
-    // Runtime materials that were destroyed are freed here, once nothing can be using them this frame.
-    m_OwnedMaterials.erase(std::remove_if(m_OwnedMaterials.begin(), m_OwnedMaterials.end(),
-                                          [](const std::unique_ptr<Material>& m) { return m->IsDestroyed(); }),
-                           m_OwnedMaterials.end());
-}
-
 void RenderSystem::OnReset() {
     for (Renderer* r : m_Renderers)
         if (r) r->m_SystemIndex = -1;
@@ -156,7 +143,6 @@ void RenderSystem::OnReset() {
     m_Lights.clear();
     m_Particles.clear();
     m_Changes.clear();
-    m_OwnedMaterials.clear();
     m_Holes = false;
 }
 

@@ -17,7 +17,6 @@ class Renderer;
 class Camera;
 class Light;
 class ParticleSystem;
-class Material;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -26,7 +25,6 @@ public:
 
     int SystemOrder() const override { return kOrder; }
     void RenderPass() override;
-    void EndFrame() override;
     void OnReset() override;
 
     // Enabled renderers in the order they were enabled (removals keep the order of the rest).
@@ -51,10 +49,6 @@ public:
     void AddParticleSystem(ParticleSystem* p);
     void RemoveParticleSystem(ParticleSystem* p);
 
-    // Materials made at run time (Material::Create) live here until destroyed or the world resets.
-    Material* Own(std::unique_ptr<Material> m);
-    size_t OwnedMaterialCount() const { return m_OwnedMaterials.size(); }
-
 private:
     RenderSystem();
     void Compact();
@@ -64,7 +58,6 @@ private:
     std::vector<Camera*> m_CamerasByDepth;
     std::vector<Light*> m_Lights;
     std::vector<ParticleSystem*> m_Particles;
-    std::vector<std::unique_ptr<Material>> m_OwnedMaterials;
 
     struct Change {
         Ref<Renderer> renderer;

@@ -27,6 +27,12 @@ namespace fl {
 namespace {
 // Images bigger than this are refused rather than risking huge allocations from a corrupt header.
 constexpr int kMaxSide = 16384;
+
+bool Fail(const std::string& text, std::string* out, const Object* context) {
+    if (out) *out = text;
+    else Log::Error(text, context);
+    return false;
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Color32 fill) { Resize(width, height, fill); }
@@ -89,28 +95,23 @@ bool Texture2D::SetPixels(std::span<const Color32> pixels) {
     return true;
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const std::string& source) {
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const std::string& source, std::string* error) {
     int w = 0, h = 0, channels = 0;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        Log::Error(source + ": not a picture (empty or too large)", this);
-        return false;
+        return Fail(source + ": not a picture (empty or too large)", error, this);
     }
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        Log::Error(source + ": cannot decode the picture (" + std::string(stbi_failure_reason()) + ")", this);
-        return false;
-    }
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        return Fail(source + ": cannot decode the picture (" + std::string(stbi_failure_reason()) + ")", error, this);
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        Log::Error(source + ": picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range", this);
-        return false;
+        return Fail(source + ": picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range", error,
+                    this);
     }
     // Rows come top first from the decoder; flip so that row 0 is the bottom, as texture coordinates expect.
     stbi_set_flip_vertically_on_load_thread(1);
     unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     stbi_set_flip_vertically_on_load_thread(0);
-    if (!data) {
-        Log::Error(source + ": cannot decode the picture (" + std::string(stbi_failure_reason()) + ")", this);
-        return false;
-    }
+    if (!data)
+        return Fail(source + ": cannot decode the picture (" + std::string(stbi_failure_reason()) + ")", error, this);
     m_Width = w;
     m_Height = h;
     m_Pixels.resize(static_cast<size_t>(w) * h);
@@ -121,16 +122,16 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const std::string& sou
     return true;
 }
 
-std::unique_ptr<Texture2D> Texture2D::Load(const std::string& path) {
+std::unique_ptr<Texture2D> Texture2D::Load(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error(path + ": cannot open the picture file");
+        Fail(path + ": cannot open the picture file", error, nullptr);
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto tex = std::make_unique<Texture2D>();
     tex->SetName(path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1));
-    if (!tex->LoadImage(bytes, path)) return nullptr;
+    if (!tex->LoadImage(bytes, path, error)) return nullptr;
     return tex;
 }
 

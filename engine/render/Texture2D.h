@@ -44,11 +44,11 @@ public:
     // Marks the pixels changed so the backend uploads them again.
     void Apply() { ++m_Version; }
 
-    // Decodes PNG/JPEG/BMP/TGA bytes into this texture. On failure logs an error naming `source`,
-    // and the texture keeps its old pixels.
-    bool LoadImage(std::span<const uint8_t> bytes, const std::string& source = "image");
-    // Reads a picture file. nullptr (and an error naming the file) when it cannot be read or decoded.
-    static std::unique_ptr<Texture2D> Load(const std::string& path);
+    // Decodes PNG/JPEG/BMP/TGA bytes into this texture. On failure the texture keeps its old pixels
+    // and the error, naming `source`, is logged (or only stored in `error` when one is given).
+    bool LoadImage(std::span<const uint8_t> bytes, const std::string& source = "image", std::string* error = nullptr);
+    // Reads a picture file. nullptr when it cannot be read or decoded (error as above).
+    static std::unique_ptr<Texture2D> Load(const std::string& path, std::string* error = nullptr);
 
     FilterMode GetFilterMode() const { return m_FilterMode; }
     void SetFilterMode(FilterMode m) { m_FilterMode = m; ++m_Version; }
