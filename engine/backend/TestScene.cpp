@@ -94,13 +94,13 @@ TestSceneObjects TestScene::Build() {
     pics.spriteTexture->SetName("Test sprite");
     pics.sprite = Sprite::Create(pics.spriteTexture.get(), {}, {0.5f, 0.5f}, 32);
     SceneObject* spriteObject = SceneObject::Create("Sprite");
-    spriteObject->GetTransform()->SetPosition({2.6f, 1.4f, 0});
+    spriteObject->GetTransform()->SetPosition({1.7f, 1.5f, 0});
     out.sprite = spriteObject->AddComponent<SpriteRenderer>();
     out.sprite->SetSprite(pics.sprite.get());
 
     // A few particles rising on the left.
     SceneObject* fountain = SceneObject::Create("Fountain");
-    fountain->GetTransform()->SetPosition({-2.6f, 0.2f, 0});
+    fountain->GetTransform()->SetPosition({-1.8f, 0.2f, 0});
     fountain->GetTransform()->SetEulerAngles({-90, 0, 0});
     out.particles = fountain->AddComponent<ParticleSystem>();
     out.particles->StartSize = 0.15f;

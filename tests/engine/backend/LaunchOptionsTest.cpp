@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/LaunchOptions.h"
+#include "engine/storage/DataPath.h"
+
+namespace fl {
+namespace {
+
+class LaunchOptionsTest : public ::testing::Test {
+protected:
+    void TearDown() override { DataPath::ClearOverride(); }
+};
+
+TEST_F(LaunchOptionsTest, NoArgumentsOpenAWindowUntilQuit) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchArgs::Parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.WantsScreenshot());
+    EXPECT_EQ(o.frames, 0);
+}
+
+TEST_F(LaunchOptionsTest, ReadsEveryFlag) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchArgs::Parse({"--headless", "--screenshot", "/tmp/a.png", "--frames=3", "--size", "320x480",
+                                   "--safe-area", "--data-dir", "/tmp/fl-data"},
+                                  o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.screenshotPath, "/tmp/a.png");
+    EXPECT_EQ(o.frames, 3);
+    EXPECT_EQ(o.width, 320);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_TRUE(o.safeArea);
+    EXPECT_EQ(DataPath::Persistent(), "/tmp/fl-data");
+}
+
+TEST_F(LaunchOptionsTest, AScreenshotDefaultsToTheFirstFrame) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchArgs::Parse({"--screenshot=shot.png"}, o, error));
+    EXPECT_EQ(o.frames, 1);
+    ASSERT_TRUE(LaunchArgs::Parse({"--help"}, o, error));
+    EXPECT_TRUE(o.help);
+}
+
+TEST_F(LaunchOptionsTest, BadArgumentsNameWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "3x"}, "3x"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "at least 1"},
+        {{"--size", "100"}, "WIDTHxHEIGHT"},
+        {{"--size", "0x100"}, "WIDTHxHEIGHT"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--data-dir"}, "--data-dir"},
+        {{"extra"}, "extra"},
+    };
+    for (const auto& c : cases) {
+        LaunchOptions o;
+        std::string error;
+        EXPECT_FALSE(LaunchArgs::Parse(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << "error was: " << error;
+    }
+    EXPECT_NE(std::string(LaunchArgs::Usage()).find("usage: flightlines"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fl

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/FrameLoop.h"
+#include "engine/backend/Rumble.h"
+#include "engine/backend/SafeArea.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Register.h"
+#include "engine/core/Time.h"
+#include "engine/input/Screen.h"
+#include "support/EngineTest.h"
+
+namespace fl {
+namespace {
+
+class BackendFrameCounter : public Behaviour {
+    FL_OBJECT(BackendFrameCounter, Behaviour)
+public:
+    int ticks = 0;
+    int quitAfter = 0;  // asks the application to quit in this tick
+    float lastDelta = 0;
+    void Tick() override {
+        ++ticks;
+        lastDelta = Time::UnscaledDeltaTime();
+        if (quitAfter > 0 && ticks == quitAfter) Application::Quit();
+    }
+};
+FL_REGISTER(BackendFrameCounter)
+
+class NullBackendTest : public test::EngineTest {
+protected:
+    void TearDown() override {
+        Screen::ResetToDefaults();
+        Application::SetTargetFrameRate(-1);
+        test::EngineTest::TearDown();
+    }
+};
+
+TEST_F(NullBackendTest, RunsTheAskedFramesWithFixedFrameTimes) {
+    auto* counter = Make()->AddComponent<BackendFrameCounter>();
+    NullBackend backend;
+    ASSERT_TRUE(backend.Open({}));
+    FrameLoopOptions options;
+    options.frames = 5;
+    options.fixedFrameTime = true;
+    Application::SetTargetFrameRate(50);
+    EXPECT_EQ(FrameLoop::Run(backend, options), 0);
+    EXPECT_EQ(counter->ticks, 5);
+    EXPECT_FLOAT_EQ(counter->lastDelta, 0.02f);
+}
+
+TEST_F(NullBackendTest, StopsWhenTheApplicationQuits) {
+    auto* counter = Make()->AddComponent<BackendFrameCounter>();
+    counter->quitAfter = 3;
+    NullBackend backend;
+    ASSERT_TRUE(backend.Open({}));
+    FrameLoopOptions options;  // no frame limit: only the quit ends it
+    options.fixedFrameTime = true;
+    EXPECT_EQ(FrameLoop::Run(backend, options), 0);
+    EXPECT_EQ(counter->ticks, 3);
+}
+
+TEST_F(NullBackendTest, AScreenshotFailsWithAnErrorAndExitCodeOne) {
+    NullBackend backend;
+    ASSERT_TRUE(backend.Open({}));
+    FrameLoopOptions options;
+    options.frames = 1;
+    options.fixedFrameTime = true;
+    options.screenshotPath = "/tmp/never.png";
+    LogCapture log;
+    EXPECT_EQ(FrameLoop::Run(backend, options), 1);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "/tmp/never.png"), 1);
+}
+
+TEST_F(NullBackendTest, TheEmulatedNotchNarrowsTheSafeArea) {
+    WindowOptions w;
+    w.emulateNotch = true;
+    NullBackend backend;
+    ASSERT_TRUE(backend.Open(w));
+    const Rect safe = Screen::SafeArea();
+    EXPECT_GT(safe.y, 0);                          // home bar at the bottom
+    EXPECT_LT(safe.YMax(), float(Screen::Height()));  // notch at the top
+    EXPECT_FLOAT_EQ(safe.width, float(Screen::Width()));
+
+    const Rect landscape = SafeArea::WithNotch(1920, 1080, ScreenOrientation::LandscapeLeft);
+    EXPECT_GT(landscape.x, 0);
+    EXPECT_FLOAT_EQ(landscape.x + landscape.width, 1920 - landscape.x);
+    const Rect upsideDown = SafeArea::WithNotch(1080, 1920, ScreenOrientation::PortraitUpsideDown);
+    EXPECT_GT(upsideDown.y, safe.y);  // the notch is now at the bottom
+}
+
+bool g_Played = false;
+bool FakePlayer(float low, float high, uint32_t ms) {
+    g_Played = low == 1.0f && high == 0.0f && ms == 100;
+    return true;
+}
+
+TEST_F(NullBackendTest, RumbleIsAQuietNoOpWithoutADevice) {
+    Rumble::SetPlayer(nullptr);
+    EXPECT_FALSE(Rumble::Available());
+    EXPECT_FALSE(Rumble::Play(0.5f, 0.5f, 100));
+    Rumble::SetPlayer(&FakePlayer);
+    EXPECT_TRUE(Rumble::Play(3.0f, std::nanf(""), 100));  // clamped and cleaned before the device sees them
+    EXPECT_TRUE(g_Played);
+    Rumble::SetPlayer(nullptr);
+}
+
+}  // namespace
+}  // namespace fl

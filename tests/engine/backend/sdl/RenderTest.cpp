@@ -1,0 +1,236 @@
+// Renders the built-in test scene offscreen with real OpenGL and probes pixels of the picture.
+// Runs without a display through SDL's offscreen driver; skips when no GL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/TestScene.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/TextCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+namespace fl {
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// One picture read back from the GL back buffer, addressed like the screen: origin bottom-left.
+struct Picture {
+    std::vector<uint8_t> rgba;  // top row first
+    int width = 0, height = 0;
+
+    Color At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const uint8_t* p = &rgba[(size_t(height - 1 - y) * width + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    Color At(Vector3 screen) const { return At(int(std::lround(screen.x)), int(std::lround(screen.y))); }
+};
+
+bool Near(const Color& a, const Color& b, float tolerance = 0.08f) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+}
+
+std::string Describe(const Color& c) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", c.r, c.g, c.b);
+    return text;
+}
+
+class RenderTest : public test::EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        SdlBackend::ChooseVideoDriver(true);
+        s_Backend = std::make_unique<SdlBackend>();
+        WindowOptions w;
+        w.width = kWidth;
+        w.height = kHeight;
+        w.hidden = true;
+        s_Opened = s_Backend->Open(w);
+        if (!s_Opened) s_Backend.reset();
+    }
+    static void TearDownTestSuite() {
+        if (s_Backend) s_Backend->Close();
+        s_Backend.reset();
+        Screen::ResetToDefaults();
+    }
+    void SetUp() override {
+        if (!s_Opened) GTEST_SKIP() << "no OpenGL 3.3 core context could be created (SDL offscreen driver)";
+        test::EngineTest::SetUp();
+        s_Backend->PollEvents();
+    }
+
+    // Steps the world and draws it; returns the back buffer.
+    static Picture Render(int frames = 2) {
+        Picture p;
+        for (int i = 0; i < frames; ++i) {
+            Engine::Get().Step(1.0f / 60.0f);
+            s_Backend->Draw();
+        }
+        EXPECT_TRUE(s_Backend->Renderer().ReadPixels(p.rgba, p.width, p.height));
+        return p;
+    }
+
+    static std::unique_ptr<SdlBackend> s_Backend;
+    static bool s_Opened;
+};
+std::unique_ptr<SdlBackend> RenderTest::s_Backend;
+bool RenderTest::s_Opened = false;
+
+TEST_F(RenderTest, TheScreenFollowsTheDrawable) {
+    EXPECT_EQ(Screen::Width(), kWidth);
+    EXPECT_EQ(Screen::Height(), kHeight);
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
+}
+
+TEST_F(RenderTest, TheCubeIsLitFromTheSun) {
+    TestSceneObjects scene = TestScene::Build();
+    Picture pic = Render();
+    const Camera& cam = *scene.camera;
+    // The top face faces the sun more than the front face does: same red, different brightness.
+    const Color top = pic.At(cam.WorldToScreenPoint({0, 1.0f, 0.1f}));
+    const Color front = pic.At(cam.WorldToScreenPoint({0, 0.5f, -0.5f}));
+    for (const Color& c : {top, front}) {
+        EXPECT_GT(c.r, 0.5f) << Describe(c);
+        EXPECT_GT(c.r, 2.5f * c.g) << Describe(c);
+        EXPECT_GT(c.r, 2.5f * c.b) << Describe(c);
+    }
+    EXPECT_GT(top.r - front.r, 0.08f) << "top " << Describe(top) << " front " << Describe(front);
+    // The ground is lit too, and the background shows above the horizon.
+    EXPECT_TRUE(Near(pic.At(kWidth / 2, kHeight - 5), TestScene::kBackground)) << Describe(pic.At(kWidth / 2, kHeight - 5));
+}
+
+TEST_F(RenderTest, TheLineHasItsColourAndWidth) {
+    TestSceneObjects scene = TestScene::Build();
+    Picture pic = Render();
+    const Camera& cam = *scene.camera;
+    const float half = TestScene::kLineWidth / 2;
+    const Vector3 centre = cam.WorldToScreenPoint({-1.5f, 0.02f, -2});
+    const Vector3 nearEdge = cam.WorldToScreenPoint({-1.5f, 0.02f, -2 - half});
+    const Vector3 farEdge = cam.WorldToScreenPoint({-1.5f, 0.02f, -2 + half});
+    EXPECT_TRUE(Near(pic.At(centre), TestScene::kLine)) << Describe(pic.At(centre));
+    // Count line pixels up the column through the centre.
+    const int x = int(std::lround(centre.x));
+    int run = 0;
+    for (int y = int(centre.y) - 40; y <= int(centre.y) + 40; ++y)
+        if (Near(pic.At(x, y), TestScene::kLine, 0.15f)) ++run;
+    const float expected = std::fabs(farEdge.y - nearEdge.y);
+    EXPECT_GT(expected, 8.0f);
+    EXPECT_NEAR(run, expected, 2.5f);
+}
+
+TEST_F(RenderTest, TheSpriteShowsItsPictureAtItsSize) {
+    TestSceneObjects scene = TestScene::Build();
+    Picture pic = Render();
+    const Camera& cam = *scene.camera;
+    const Vector3 c = scene.sprite->GetTransform()->Position();
+    EXPECT_TRUE(Near(pic.At(cam.WorldToScreenPoint(c)), TestScene::kSprite)) << Describe(pic.At(cam.WorldToScreenPoint(c)));
+    // One world unit wide: just inside the edges is sprite, just outside is not.
+    EXPECT_TRUE(Near(pic.At(cam.WorldToScreenPoint(c + Vector3(0.45f, 0, 0))), TestScene::kSprite));
+    EXPECT_FALSE(Near(pic.At(cam.WorldToScreenPoint(c + Vector3(0.6f, 0, 0))), TestScene::kSprite, 0.2f));
+
+    // New pixels are uploaded again once the picture says it changed.
+    Texture2D* t = scene.sprite->Sprite()->Texture();
+    std::vector<Color32> blue(size_t(t->Width()) * t->Height(), Color32(20, 40, 230));
+    ASSERT_TRUE(t->SetPixels(blue));
+    t->Apply();
+    pic = Render(1);
+    EXPECT_TRUE(Near(pic.At(cam.WorldToScreenPoint(c)), Color(20 / 255.f, 40 / 255.f, 230 / 255.f)))
+        << Describe(pic.At(cam.WorldToScreenPoint(c)));
+}
+
+TEST_F(RenderTest, TheBarIsFilledToHalf) {
+    TestScene::Build();
+    Picture pic = Render();
+    // The bar: 240 x 40 pixels, 20 pixels in from the top-left corner.
+    const int y = kHeight - 40;
+    EXPECT_TRUE(Near(pic.At(20 + 5, y), TestScene::kFill)) << Describe(pic.At(25, y));
+    EXPECT_TRUE(Near(pic.At(20 + 115, y), TestScene::kFill)) << Describe(pic.At(135, y));
+    EXPECT_FALSE(Near(pic.At(20 + 125, y), TestScene::kFill, 0.2f)) << Describe(pic.At(145, y));
+    EXPECT_FALSE(Near(pic.At(20 + 235, y), TestScene::kFill, 0.2f));
+}
+
+TEST_F(RenderTest, TheLabelIsReadableText) {
+    TestScene::Build();
+    Picture pic = Render();
+    // The label's box: 240 x 60, 20 pixels in from the top-right corner, text aligned upper right.
+    const int x0 = kWidth - 20 - 240, x1 = kWidth - 20, y0 = kHeight - 20 - 60, y1 = kHeight - 20;
+    int count = 0, minX = kWidth, maxX = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Near(pic.At(x, y), TestScene::kText, 0.1f)) {
+                ++count;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    // Glyphs, not a block: some pixels have the text colour, most of the box does not, and the inked
+    // width matches what the font measures for the label.
+    EXPECT_GT(count, 300);
+    EXPECT_LT(count, 240 * 60 / 2);
+    const int measured = s_Backend->Renderer().Text().Measure(TestScene::kLabel, 40, false);
+    EXPECT_NEAR(maxX - minX + 1, measured, 8);
+    EXPECT_NEAR(maxX, x1 - 1, 4);  // right aligned
+    // Between the letters the background shows through.
+    int gaps = 0;
+    const int mid = y1 - 30;
+    for (int x = minX; x <= maxX; ++x)
+        if (!Near(pic.At(x, mid), TestScene::kText, 0.3f)) ++gaps;
+    EXPECT_GT(gaps, 10);
+}
+
+TEST_F(RenderTest, AScreenshotIsAPngOfTheFrame) {
+    TestScene::Build();
+    Render();
+    test::TempDir dir;
+    const std::string path = dir.File("shot.png");
+    ASSERT_TRUE(s_Backend->Screenshot(path));
+    auto png = Texture2D::Load(path);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->Width(), kWidth);
+    EXPECT_EQ(png->Height(), kHeight);
+    // Rows are stored top first in the file: the fill bar is near the top of the picture.
+    const Color32 bar = png->GetPixel(30, kHeight - 40);
+    EXPECT_TRUE(Near(bar.ToColor(), TestScene::kFill)) << Describe(bar.ToColor());
+
+    LogCapture log;
+    EXPECT_FALSE(s_Backend->Screenshot(dir.File("missing/shot.png")));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+TEST_F(RenderTest, ResizingUpdatesTheScreen) {
+    s_Backend->SetSize(800, 400);
+    s_Backend->PollEvents();
+    EXPECT_EQ(Screen::Width(), 800);
+    EXPECT_EQ(Screen::Height(), 400);
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::LandscapeLeft);
+    TestScene::Build();
+    Picture pic = Render(1);
+    EXPECT_EQ(pic.width, 800);
+    s_Backend->SetSize(kWidth, kHeight);
+    s_Backend->PollEvents();
+    EXPECT_EQ(Screen::Width(), kWidth);
+}
+
+}  // namespace
+}  // namespace fl
