@@ -37,3 +37,10 @@ void Level::CheckWonLevel() {
     if (AllPlaneAreOnFinishLine() || LevelNoFinishLine) game->LevelCompleted();
     else game->LevelFailed();
 }
+
+void Level::Tick() { RaycastLineDrawer::RouteTouches(*this); }
+
+void Level::SetPlanesData() {
+    for (auto& plane : Planes)
+        if (plane) plane->SetPlanesColorsData();
+}

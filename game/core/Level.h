@@ -41,6 +41,13 @@ public:
     // The result has been decided for this level copy.
     bool CheckedLevel() const { return m_CheckedLevel; }
 
+    // Presses on the planes are routed here, before the planes' own frame updates (the level is the
+    // root of their tree), so a touched plane is already the current plane when points are recorded.
+    void Tick() override;
+
 private:
+    // Applies the colour table to every plane (a preparation step; nothing calls it during play).
+    void SetPlanesData();
+
     bool m_CheckedLevel = false;
 };
