@@ -258,7 +258,8 @@ std::vector<std::string> AssetDatabase::FindFiles(std::string_view suffix) {
 bool AssetDatabase::ReadJsonFile(const std::string& fullPath, nlohmann::json& out, std::string& error) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
-        error = "cannot be read";
+        std::error_code ec;
+        error = fs::exists(fullPath, ec) ? "cannot be read" : "no such file";
         return false;
     }
     try {
