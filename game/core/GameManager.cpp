@@ -107,15 +107,16 @@ void GameManager::Retry() {
 
 void GameManager::LoadLevelNoCoroutine() {
     // Checked first, so a missing template leaves the level being played in place.
-    if (!TemplateForStoredLevel()) return;
+    Level* source = TemplateForStoredLevel();
+    if (!source) return;
     RemoveCurrentLevel();
-    CreateStoredLevel();
+    CreateLevel(source);
 }
 
 fl::Routine GameManager::LoadLevelCoroutine() {
     RemoveCurrentLevel();
     co_await fl::WaitEndOfFrame{};
-    CreateStoredLevel();
+    if (Level* source = TemplateForStoredLevel()) CreateLevel(source);
 }
 
 void GameManager::RemoveCurrentLevel() {
@@ -125,9 +126,7 @@ void GameManager::RemoveCurrentLevel() {
     }
 }
 
-void GameManager::CreateStoredLevel() {
-    Level* source = TemplateForStoredLevel();
-    if (!source) return;
+void GameManager::CreateLevel(Level* source) {
     CurrentLevel = fl::Instantiate(source);
     LevelLoaded();
 }

@@ -72,9 +72,9 @@ private:
     void LevelLoaded();
     // Step 1 of a level replacement: the current copy goes at the end of the frame.
     void RemoveCurrentLevel();
-    // Steps 2 to 4: create the copy the stored level picks, then finish the load.
-    void CreateStoredLevel();
-    // The template to play for the stored level, or none (with an error) when there is none.
+    // Steps 3 and 4: create a copy of the template, then finish the load.
+    void CreateLevel(Level* source);
+    // Step 2: the template to play for the stored level, or none (with an error) when there is none.
     Level* TemplateForStoredLevel() const;
     // Stored level one step up or down, kept within 0..INT32_MAX.
     static void MoveStoredLevel(int step);
