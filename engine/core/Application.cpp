@@ -49,6 +49,9 @@ private:
 
 ApplicationSystem& App() { return ApplicationSystem::Get(); }
 
+// Registered at load time rather than on first use from inside another system's hook.
+[[maybe_unused]] const bool g_ApplicationRegistered = (ApplicationSystem::Get(), true);
+
 }  // namespace
 
 void Application::SetTargetFrameRate(int fps) {

@@ -341,6 +341,10 @@ bool InputSystem::ApplyKey(const QueuedEvent& e) {
 
 InputSystem& Sys() { return InputSystem::Get(); }
 
+// Registered at load time, so it never joins the system list while the engine is walking it (a first
+// use from inside another system's hook would otherwise skip or repeat a hook for one frame).
+[[maybe_unused]] const bool g_InputRegistered = (InputSystem::Get(), true);
+
 bool ValidButton(int button, const char* call) {
     if (button >= 0 && button < kMouseButtons) return true;
     Log::Error(std::string(call) + ": mouse button " + std::to_string(button) + " does not exist (0, 1 or 2)");

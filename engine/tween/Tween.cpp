@@ -248,6 +248,11 @@ void TweenSystem::Compact() {
 
 using detail::TweenSystem;
 
+namespace {
+// Registered at load time rather than on first use from inside another system's hook.
+[[maybe_unused]] const bool g_TweenRegistered = (TweenSystem::Get(), true);
+}  // namespace
+
 bool TweenHandle::IsActive() const { return TweenSystem::Get().Find(m_Slot, m_Serial) != nullptr; }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
