@@ -1,6 +1,7 @@
 #include "engine/scene/SceneFile.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,8 @@ public:
             Error("", "expected an \"objects\" array (a scene) or a \"root\" object (a prefab)");
         }
         for (auto& r : m_Reads) ReadFields(r);
+        // Every component of the result, also those copied from nested prefabs, hears once that it is loaded.
+        for (SceneObject* r : roots) CallAfterLoad(*r);
         DestroyImmediate(m_Holder);
         return roots;
     }
@@ -224,10 +227,22 @@ private:
 
     void ReadFields(const Read& r) {
         std::vector<std::string> errors;
-        ReadFieldsJson(*r.target, *r.fields, m_File + ": " + r.where, errors, &m_Codec);
+        const std::string where = m_File + ": " + r.where;
+        if (!r.fields->is_object()) {
+            errors.push_back(where + ": expected an object of fields, got " + r.fields->type_name());
+        } else {
+            JsonFieldReader reader(*r.fields, where, errors, &m_Codec);
+            r.target->VisitFields(reader);
+        }
         for (auto& e : errors) Log::Error(e);
         // Tell the transform's watchers its values changed under them.
         if (auto* t = dynamic_cast<Transform*>(r.target)) t->SetLocalPosition(t->LocalPosition());
+    }
+
+    static void CallAfterLoad(SceneObject& o) {
+        for (auto& c : o.Components())
+            if (!c->IsDestroyed()) c->OnAfterLoad();
+        for (Transform* child : o.GetTransform()->Children()) CallAfterLoad(*child->GetSceneObject());
     }
 
     static const json& EmptyFields() {
@@ -239,6 +254,70 @@ private:
     SceneObject* m_Holder = nullptr;
     std::unordered_map<int, Object*> m_Ids;
     std::vector<Read> m_Reads;
+    RefCodec m_Codec;
+};
+
+// Writes trees twice: the first pass finds which objects are referenced, so only those carry an id.
+class Writer {
+public:
+    json Write(const std::vector<SceneObject*>& roots) {
+        for (SceneObject* r : roots) Number(*r);
+        m_Codec.write = [this](const Object* o) -> json {
+            auto it = m_Ids.find(o);
+            if (it == m_Ids.end()) return RefCodec::Default().write(o);
+            m_Used.insert(o);
+            return json{{"ref", it->second}};
+        };
+        for (SceneObject* r : roots) Entry(*r);  // finds the used ids
+        json out = json::array();
+        for (SceneObject* r : roots) out.push_back(Entry(*r));
+        return out;
+    }
+
+private:
+    // Numbers everything and runs the before-store callbacks, once each.
+    void Number(SceneObject& o) {
+        m_Ids.emplace(&o, static_cast<int>(m_Ids.size()) + 1);
+        for (auto& c : o.Components()) {
+            m_Ids.emplace(c.get(), static_cast<int>(m_Ids.size()) + 1);
+            c->OnBeforeStore();
+        }
+        for (Transform* child : o.GetTransform()->Children()) Number(*child->GetSceneObject());
+    }
+    void Id(json& j, const Object* o) {
+        if (m_Used.contains(o)) j["id"] = m_Ids[o];
+    }
+    json Entry(SceneObject& o) {
+        json j = json::object();
+        Id(j, &o);
+        j["name"] = o.Name();
+        if (o.Tag() != "Untagged") j["tag"] = o.Tag();
+        if (o.Layer() != 0) j["layer"] = o.Layer();
+        if (!o.ActiveSelf()) j["active"] = false;
+        json comps = json::array();
+        for (auto& c : o.Components()) {
+            if (c->IsDestroyed()) continue;
+            json cj = json::object();
+            Id(cj, c.get());
+            cj["type"] = c->TypeName();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->Enabled()) cj["enabled"] = false;
+            json fields = json::object();
+            JsonFieldWriter writer(fields, &m_Codec);
+            c->VisitFields(writer);
+            if (!fields.empty()) cj["fields"] = std::move(fields);
+            comps.push_back(std::move(cj));
+        }
+        j["components"] = std::move(comps);
+        if (o.GetTransform()->ChildCount() > 0) {
+            json children = json::array();
+            for (Transform* child : o.GetTransform()->Children()) children.push_back(Entry(*child->GetSceneObject()));
+            j["children"] = std::move(children);
+        }
+        return j;
+    }
+
+    std::unordered_map<const Object*, int> m_Ids;
+    std::unordered_set<const Object*> m_Used;
     RefCodec m_Codec;
 };
 
@@ -291,6 +370,21 @@ bool SceneFile::LoadInto(const std::string& path, Scene* scene) {
     }
     Engine::Get().MoveTemplatesToScene(BuildTemplates(doc, path), scene);
     return true;
+}
+
+json SceneFile::WriteScene(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> live;
+    for (SceneObject* r : roots)
+        if (IsLive(r)) live.push_back(r);
+    return json{{"objects", Writer().Write(live)}};
+}
+
+json SceneFile::WritePrefab(SceneObject* root) {
+    if (!IsLive(root)) {
+        Log::Error("WritePrefab: the root is none or destroyed");
+        return json::object();
+    }
+    return json{{"root", Writer().Write({root}).front()}};
 }
 
 SceneObject* SceneFile::LoadPrefab(const std::string& path) { return AssetDatabase::Load<SceneObject>(path); }

@@ -23,6 +23,11 @@ public:
     // in execution order. False, with an error, when the file cannot be read or is not a scene.
     static bool LoadInto(const std::string& path, Scene* scene);
 
+    // The document form of object trees: {"objects": [...]} for a scene, {"root": {...}} for one prefab.
+    // References inside the trees become {"ref": id}; the objects' before-store callbacks run first.
+    static nlohmann::json WriteScene(const std::vector<SceneObject*>& roots);
+    static nlohmann::json WritePrefab(SceneObject* root);
+
     // The template root of a prefab file, loaded once through the asset database (which also resolves
     // {"asset": "x.prefab.json"} references to it). Copy it with Instantiate.
     static SceneObject* LoadPrefab(const std::string& path);

@@ -31,9 +31,13 @@ public:
     Ref<Part> Peer;
     Ref<SceneObject> Template;
     std::string SeenAtLoad;
+    int AfterLoads = 0;
 
     int ExecutionOrder() const override { return Order; }
-    void OnAfterLoad() override { SeenAtLoad = std::to_string(static_cast<int>(Speed)) + (Target ? " target" : ""); }
+    void OnAfterLoad() override {
+        ++AfterLoads;
+        SeenAtLoad = std::to_string(static_cast<int>(Speed)) + (Target ? " target" : "");
+    }
     void Wake() override { g_Log.push_back(GetSceneObject()->Name() + ".wake" + (Target ? " target" : "")); }
 };
 FL_REGISTER(Part)
@@ -163,6 +167,8 @@ TEST_F(SceneFileTest, NestedPrefabsTakeOverridesByChildPathAndComponentType) {
     SceneObject* b = s->RootObjects()[1];
     EXPECT_EQ(a->Name(), "Plane A");
     EXPECT_EQ(a->GetComponent<Part>()->Speed, 3);
+    EXPECT_EQ(a->GetComponent<Part>()->AfterLoads, 1);  // once, after the overrides
+    EXPECT_EQ(a->GetComponent<Part>()->SeenAtLoad, "3");
     EXPECT_EQ(a->GetTransform()->LocalPosition(), Vector3(5, 0, 0));
     EXPECT_EQ(a->GetComponent<Tail>()->Length, 4);
     EXPECT_FALSE(a->GetTransform()->Find("Left")->GetSceneObject()->ActiveSelf());
@@ -227,6 +233,74 @@ TEST_F(SceneFileTest, BrokenPiecesAreReportedAndLeftOut) {
         EXPECT_GE(inner.CountLevel(LogLevel::Error), 1) << doc;
         EXPECT_EQ(w->RootCount(), 0) << doc;
     }
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+class Stored : public Behaviour {
+    FL_OBJECT(Stored, Behaviour)
+public:
+    template <class V>
+    void Fields(V& v) {
+        v("Saved", Saved);
+        v("Other", Other);
+    }
+    void OnBeforeStore() override {
+        ++BeforeStores;
+        Saved = Live * 2;
+    }
+    int Live = 0;
+    int Saved = 0;
+    int BeforeStores = 0;
+    Ref<Transform> Other;
+};
+FL_REGISTER(Stored)
+
+TEST_F(SceneFileTest, WrittenTreesLoadBackTheSame) {
+    SceneObject* a = Make("A");
+    a->SetTag("Player");
+    a->SetLayer(5);
+    a->GetTransform()->SetLocalPosition({1, 2, 3});
+    SceneObject* child = Make("Child");
+    child->GetTransform()->SetParent(a->GetTransform(), false);
+    child->SetActive(false);
+    SceneObject* b = Make("B");
+    auto* stored = b->AddComponent<Stored>();
+    stored->Live = 21;
+    stored->Other = child->GetTransform();
+    stored->SetEnabled(false);
+    b->AddComponent<Part>()->Peer = nullptr;
+
+    nlohmann::json doc = SceneFile::WriteScene({a, b});
+    EXPECT_EQ(stored->BeforeStores, 1);
+    EXPECT_FALSE(doc["objects"][0].contains("id"));  // nothing refers to A
+    Write("round.scene.json", doc.dump(2));
+    Scene* s = Load("round.scene.json");
+    ASSERT_EQ(s->RootCount(), 2);
+    SceneObject* a2 = s->RootObjects()[0];
+    SceneObject* b2 = s->RootObjects()[1];
+    EXPECT_EQ(a2->Tag(), "Player");
+    EXPECT_EQ(a2->Layer(), 5);
+    EXPECT_EQ(a2->GetTransform()->LocalPosition(), Vector3(1, 2, 3));
+    Transform* child2 = a2->GetTransform()->Find("Child");
+    ASSERT_NE(child2, nullptr);
+    EXPECT_FALSE(child2->GetSceneObject()->ActiveSelf());
+    auto* stored2 = b2->GetComponent<Stored>();
+    EXPECT_EQ(stored2->Saved, 42);
+    EXPECT_EQ(stored2->Other.Get(), child2);
+    EXPECT_FALSE(stored2->Enabled());
+    EXPECT_NE(b2->GetComponent<Part>(), nullptr);
+
+    nlohmann::json prefab = SceneFile::WritePrefab(a);
+    Write("A.prefab.json", prefab.dump());
+    SceneObject* tmpl = SceneFile::LoadPrefab("A.prefab.json");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_EQ(tmpl->Name(), "A");
+    EXPECT_NE(tmpl->GetTransform()->Find("Child"), nullptr);
 }
 
 }  // namespace
