@@ -1,10 +1,12 @@
 // The flightlines executable: picks a backend (SDL window, offscreen GL or none), loads the start
 // scene of the build and runs the frame loop.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/LaunchOptions.h"
@@ -12,12 +14,23 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
 // The build's start-up scene, or the built-in test scene while the build has none.
-void LoadStartScene() {
-    fl::Log::Info("No scenes in the build list: showing the test scene");
+void LoadStartScene(bool forceTestScene) {
+    if (!forceTestScene && fl::SceneManager::SceneCountInBuildSettings() > 0) {
+        const std::string path = fl::SceneManager::ScenePathByBuildIndex(0);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(fl::AssetDatabase::Root() + "/" + path, ec)) {
+            fl::SceneManager::LoadScene(0);
+            return;
+        }
+        fl::Log::Info("The start-up scene \"" + path + "\" is not there yet: showing the test scene");
+    } else if (!forceTestScene) {
+        fl::Log::Info("No scenes in the build list: showing the test scene");
+    }
     fl::TestScene::Build();
 }
 
@@ -56,7 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    LoadStartScene();
+    LoadStartScene(options.testScene);
 
     fl::FrameLoopOptions loop;
     loop.frames = options.frames;

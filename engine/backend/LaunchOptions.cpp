@@ -27,7 +27,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 const char* LaunchArgs::Usage() {
     return "usage: flightlines [--headless] [--screenshot FILE] [--frames N] [--size WxH] [--safe-area] "
-           "[--data-dir DIR] [--help]";
+           "[--test-scene] [--data-dir DIR] [--help]";
 }
 
 const char* LaunchArgs::Help() {
@@ -37,6 +37,7 @@ const char* LaunchArgs::Help() {
            "  --frames N         run N frames and exit (0: until quit)\n"
            "  --size WxH         window size in points (default 540x960)\n"
            "  --safe-area        emulate a notch and a home bar for the safe-area code\n"
+           "  --test-scene       show the built-in test scene instead of the build's scenes\n"
            "  --data-dir DIR     keep preferences and saves in DIR\n"
            "  --help             show this text\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen (done automatically when no display is found).\n";
@@ -78,6 +79,9 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
         } else if (name == "--safe-area") {
             if (!noValue()) return false;
             out.safeArea = true;
+        } else if (name == "--test-scene") {
+            if (!noValue()) return false;
+            out.testScene = true;
         } else if (name == "--screenshot") {
             if (!takeValue()) return false;
             if (value.empty()) {

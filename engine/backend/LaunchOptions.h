@@ -11,6 +11,7 @@ struct LaunchOptions {
     std::string screenshotPath;  // empty: no screenshot
     int frames = 0;              // frames to run (the screenshot is taken of the last); 0 runs until quit
     bool safeArea = false;       // emulate a notch
+    bool testScene = false;      // show the built-in test scene instead of the build's scenes
     int width = 0;               // window size in points; 0 keeps the default
     int height = 0;
 

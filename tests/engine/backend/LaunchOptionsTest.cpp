@@ -28,7 +28,7 @@ TEST_F(LaunchOptionsTest, ReadsEveryFlag) {
     LaunchOptions o;
     std::string error;
     ASSERT_TRUE(LaunchArgs::Parse({"--headless", "--screenshot", "/tmp/a.png", "--frames=3", "--size", "320x480",
-                                   "--safe-area", "--data-dir", "/tmp/fl-data"},
+                                   "--safe-area", "--test-scene", "--data-dir", "/tmp/fl-data"},
                                   o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -37,6 +37,7 @@ TEST_F(LaunchOptionsTest, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 320);
     EXPECT_EQ(o.height, 480);
     EXPECT_TRUE(o.safeArea);
+    EXPECT_TRUE(o.testScene);
     EXPECT_EQ(DataPath::Persistent(), "/tmp/fl-data");
 }
 
