@@ -413,7 +413,10 @@ Touch Input::GetTouch(int index) {
     }
     return Sys().TouchAt(index);
 }
-bool Input::TouchSupported() { return true; }
+namespace {
+bool g_TouchSupported = true;
+}
+bool Input::TouchSupported() { return g_TouchSupported; }
 
 bool Input::GetKeyDown(KeyCode k) { return ValidKey(k, "Input::GetKeyDown") && Sys().Key(k).down; }
 bool Input::GetKey(KeyCode k) { return ValidKey(k, "Input::GetKey") && Sys().Key(k).held; }
@@ -501,6 +504,8 @@ void InputFeed::SetGamepadAxis(std::string_view axis, float value) {
     }
     Sys().Axis(id).gamepadNext = DeadZone(Mathf::Clamp(value, -1.0f, 1.0f));
 }
+
+void InputFeed::SetTouchSupported(bool supported) { g_TouchSupported = supported; }
 
 void InputFeed::Clear() { Sys().Clear(); }
 

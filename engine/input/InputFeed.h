@@ -5,7 +5,7 @@
 //
 // A press and a release of the same button (or a touch that begins and ends) queued for one frame
 // are spread over two frames, down first, so no press is ever seen only half.
-// Positions are pixels, origin bottom-left. Non-finite or absurd positions and axis values are
+// Positions are pixels, origin bottom-left (window backends flip their top-left y). Non-finite or absurd positions and axis values are
 // dropped with an error naming the call.
 #include <string_view>
 
@@ -31,6 +31,9 @@ public:
 
     // Gamepad stick for "Horizontal" or "Vertical", -1..1 (values outside are clamped).
     static void SetGamepadAxis(std::string_view axis, float value);
+
+    // Whether the device has a touch screen (Input::TouchSupported); true unless the backend says otherwise.
+    static void SetTouchSupported(bool supported);
 
     // Forgets queued events and every held key, button, touch and axis at once. Engine::Reset does it too.
     static void Clear();

@@ -198,6 +198,13 @@ TEST_F(InputTest, FirstFingerDrivesThePointerUntilItLifts) {
     EXPECT_EQ(Input::MousePosition(), Vector3(70, 80, 0));
 }
 
+TEST_F(InputTest, TouchSupportIsWhatTheBackendSays) {
+    EXPECT_TRUE(Input::TouchSupported());
+    InputFeed::SetTouchSupported(false);
+    EXPECT_FALSE(Input::TouchSupported());
+    InputFeed::SetTouchSupported(true);
+}
+
 TEST_F(InputTest, TouchesLeaveThePointerAloneOnceAMouseIsPresent) {
     InputFeed::PointerMove({1, 2});
     Frame();
