@@ -1,9 +1,13 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace fl {
+
+fl::Material* Graphic::Material() const { return m_Material.Get(); }
+void Graphic::SetMaterial(fl::Material* m) { m_Material = m; }
 
 RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
 

@@ -5,6 +5,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
+#include "engine/render/Material.h"
 
 namespace fl {
 
@@ -19,6 +20,9 @@ public:
     void SetColor(const fl::Color& c) { m_Color = c; }
     bool RaycastTarget() const { return m_RaycastTarget; }
     void SetRaycastTarget(bool on) { m_RaycastTarget = on; }
+    // A material to draw with instead of the default UI one (none: default).
+    fl::Material* Material() const;
+    void SetMaterial(fl::Material* m);
 
     RectTransform* GetRectTransform() const;
     // The nearest canvas up the hierarchy, none outside a canvas.
@@ -37,11 +41,13 @@ public:
     void Fields(V& v) {
         v("m_Color", m_Color);
         v("m_RaycastTarget", m_RaycastTarget);
+        v("m_Material", m_Material);
     }
 
 private:
     fl::Color m_Color = fl::Color::White();
     bool m_RaycastTarget = true;
+    Ref<fl::Material> m_Material;
 };
 
 }  // namespace fl

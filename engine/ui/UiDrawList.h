@@ -5,7 +5,7 @@
 // Items come in drawing order (later items are drawn over earlier ones): canvases by sort order, then
 // each canvas depth-first in tree order. A quad item points at a range of triangle vertices that are
 // already clipped for filled images (horizontal, vertical and radial fills), so a backend only has to
-// draw triangles with one texture. A text item is one run of one style on one line; its rectangle is
+// draw triangles with one texture. Triangles are not wound in one direction: draw without culling. A text item is one run of one style on one line; its rectangle is
 // the line box of the run, its baseline the y of the text baseline.
 //
 // The list and its buffers keep their capacity between frames: rebuilding it allocates nothing once
@@ -21,6 +21,7 @@
 
 namespace fl {
 
+class Material;
 class Object;
 class Texture2D;
 
@@ -45,6 +46,7 @@ struct UiQuad {
     Vector2 corners[4];   // bottom-left, top-left, top-right, bottom-right in pixels (rotation and scale applied)
     Color color;
     const Texture2D* texture = nullptr;  // none: plain colour
+    const Material* material = nullptr;  // none: the default UI drawing
     Rect uv{0, 0, 1, 1};  // texture coordinates of the whole element
     bool filled = false;  // the geometry below is a partial fill of the element
     FillMethod fillMethod = FillMethod::Horizontal;

@@ -297,12 +297,12 @@ void UiSystem::Process(PointerState& st, const PointerSample& s) {
             fill();
             Execute<IBeginDragHandler>(st.drag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
             // A drag taken by another object ends the press: no click will follow.
-            if (st.press && st.press.Get() != st.drag.Get()) {
+            if (st.press.Get() != st.drag.Get()) {
                 fill();
                 Execute<IPointerUpHandler>(st.press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
                 st.press = nullptr;
+                st.eligibleForClick = false;
             }
-            st.eligibleForClick = false;
         }
         if (st.dragging && st.drag && (began || d.delta.x != 0 || d.delta.y != 0)) {
             fill();
