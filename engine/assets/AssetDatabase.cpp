@@ -22,13 +22,15 @@ struct Entry {
     std::string path;
     std::unique_ptr<Object> owned;
     Ref<Object> object;
-    std::string error;  // set when loading failed
+    const Object* key = nullptr;  // its place in the lookup by object
+    std::string error;            // set when loading failed
 };
 
-// Unloads everything when the engine world is emptied.
+// Unloads everything when the engine world is emptied; frees destroyed assets at frame ends.
 class AssetResetHook : public EngineSystem {
 public:
     void OnReset() override { AssetDatabase::UnloadAll(); }
+    void EndFrame() override;
 };
 
 struct State {
@@ -40,6 +42,7 @@ struct State {
     std::unordered_set<std::string> loading;  // paths being loaded: a reference back to one is a cycle
     AssetResetHook hook;
     bool hooked = false;
+    size_t pruneAt = 64;  // entry count that triggers the next sweep, so sweeps cost O(1) per added asset
 
     State();
     // Joins the engine on first real use, not at start-up: loaders register from static initialisers.
@@ -105,6 +108,29 @@ LoadResult LoadDataAsset(const AssetFile& file, std::string& error) {
     return LoadResult(std::move(made));
 }
 
+void Forget(State& s, Entry& e) {
+    if (auto it = s.byObject.find(e.key); it != s.byObject.end() && it->second == &e) s.byObject.erase(it);
+    e.key = nullptr;
+}
+
+// Assets made in code and destroyed since (materials of destroyed renderers) are freed here, at a frame
+// boundary where nothing holds them any more. Destroyed loaded assets are forgotten and load again on demand.
+void AssetResetHook::EndFrame() {
+    State& s = S();
+    if (s.entries.size() < s.pruneAt) return;
+    std::vector<std::unique_ptr<Entry>> dead;
+    std::erase_if(s.entries, [&](std::unique_ptr<Entry>& e) {
+        if (!e->error.empty() || e->object.Get()) return false;
+        dead.push_back(std::move(e));
+        return true;
+    });
+    for (auto& e : dead) {
+        if (auto it = s.byPath.find(e->path); it != s.byPath.end() && it->second == e.get()) s.byPath.erase(it);
+        Forget(s, *e);
+    }
+    s.pruneAt = std::max<size_t>(64, s.entries.size() * 2);
+}
+
 Object* ResolveAssetRef(const std::string& path, std::string& error) { return AssetDatabase::TryLoad(path, error); }
 std::string AssetPathOfObject(const Object* o) { return AssetDatabase::PathOf(o); }
 
@@ -152,7 +178,7 @@ Object* AssetDatabase::TryLoad(std::string_view rawPath, std::string& error) {
         }
         if (Object* o = e.object.Get()) return o;
         // Destroyed since (a prefab template after a reset of the world): load it again below.
-        s.byObject.erase(e.owned.get());
+        Forget(s, e);
         e.owned.reset();
     }
     if (s.loading.contains(path)) {
@@ -193,6 +219,7 @@ Object* AssetDatabase::TryLoad(std::string_view rawPath, std::string& error) {
     if (auto* a = dynamic_cast<Asset*>(o)) a->m_AssetPath = path;
     entry->owned = std::move(result.asset);
     entry->object = o;
+    entry->key = o;
     s.byObject[o] = entry;
     return o;
 }
@@ -217,7 +244,8 @@ std::string AssetDatabase::PathOf(const Object* object) {
     auto it = m.find(object);
     if (it == m.end())
         if (auto* c = dynamic_cast<const Component*>(object)) it = m.find(c->GetSceneObject());
-    return it != m.end() && it->second->object.Get() ? it->second->path : std::string();
+    // The entry must still hold that very object: a freed asset's address may have been reused.
+    return it != m.end() && it->second->object.Get() == it->first ? it->second->path : std::string();
 }
 
 Object* AssetDatabase::Add(std::unique_ptr<Object> asset) {

@@ -41,6 +41,15 @@ public:
 };
 FL_REGISTER(Note)
 
+class Counted : public Asset {
+    FL_OBJECT(Counted, Asset)
+public:
+    Counted() { ++s_Alive; }
+    ~Counted() override { --s_Alive; }
+    static inline int s_Alive = 0;
+};
+FL_REGISTER(Counted)
+
 // Every test gets its own assets folder.
 class AssetTest : public EngineTest {
 protected:
@@ -184,6 +193,24 @@ TEST_F(AssetTest, ResetOfTheWorldUnloadsAssets) {
     Engine::Get().Reset();
     EXPECT_FALSE(c);
     EXPECT_TRUE(AssetDatabase::LoadedOfType<TestConfig>().empty());
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+TEST_F(AssetTest, DestroyedAssetsMadeInCodeAreFreedAtAFrameEnd) {
+    std::vector<Object*> made;
+    for (int i = 0; i < 100; ++i) made.push_back(AssetDatabase::Add(std::make_unique<Counted>()));
+    Counted* kept = static_cast<Counted*>(made.back());
+    made.pop_back();
+    for (Object* o : made) DestroyImmediate(o);
+    EXPECT_EQ(Counted::s_Alive, 100);  // not freed inside the frame that destroyed them
+    Step();
+    EXPECT_EQ(Counted::s_Alive, 1);
+    EXPECT_EQ(AssetDatabase::LoadedOfType<Counted>(), std::vector<Counted*>{kept});
 }
 
 }  // namespace
