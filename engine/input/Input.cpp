@@ -237,7 +237,17 @@ bool InputSystem::Apply(const QueuedEvent& e) {
 bool InputSystem::ApplyPointer(const QueuedEvent& e) {
     if (m_PointerBlocked) return false;
     if (!m_MousePresent) {
-        // A real mouse takes over the pointer from the touch screen.
+        // A real mouse takes over the pointer from the touch screen. A press the finger holds is
+        // released first, and the mouse's own events start the frame after.
+        if (m_PrimaryActive && m_Mouse[0].held) {
+            m_PointerBlocked = true;
+            if (m_Mouse[0].Changed()) return false;
+            m_Mouse[0].held = false;
+            m_Mouse[0].up = true;
+            m_PrimaryActive = false;
+            m_MousePresent = true;
+            return false;
+        }
         m_MousePresent = true;
         m_PrimaryActive = false;
     }

@@ -5,6 +5,7 @@
 //
 // A press and a release of the same button (or a touch that begins and ends) queued for one frame
 // are spread over two frames, down first, so no press is ever seen only half.
+// Backends feed real mice only: mouse events a system makes up from touches would press twice.
 // Positions are pixels, origin bottom-left (window backends flip their top-left y). Non-finite or absurd positions and axis values are
 // dropped with an error naming the call.
 #include <string_view>

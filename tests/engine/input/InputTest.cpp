@@ -215,6 +215,21 @@ TEST_F(InputTest, TouchesLeaveThePointerAloneOnceAMouseIsPresent) {
     EXPECT_EQ(Input::MousePosition(), Vector3(1, 2, 0));
 }
 
+TEST_F(InputTest, AMouseTakingOverReleasesTheFingersPress) {
+    InputFeed::TouchBegin(0, {10, 10});
+    Frame();
+    InputFeed::PointerMove({500, 400});
+    Frame();
+    EXPECT_EQ(Mouse0(), kWentUp);
+    EXPECT_EQ(Input::MousePosition(), Vector3(10, 10, 0));
+    Frame();
+    EXPECT_TRUE(Input::MousePresent());
+    EXPECT_EQ(Input::MousePosition(), Vector3(500, 400, 0));
+    InputFeed::TouchEnd(0, {10, 10});
+    Frame();
+    EXPECT_EQ(Mouse0(), kIdle);
+}
+
 TEST_F(InputTest, FingerEventsThatMakeNoSenseAreWarnedAndIgnored) {
     LogCapture log;
     InputFeed::TouchMove(7, {1, 1});
