@@ -7,6 +7,7 @@
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -130,9 +131,9 @@ void SceneDrawer::DrawCamera(Camera& camera) {
     GlRenderer& gl = *m_Renderer;
     const Rect px = camera.PixelRect();
     GlPass pass;
-    // Screen sizes follow the drawable, but a camera may be drawn before they catch up: scale.
-    const float sx = gl.Width() / std::max(1.0f, px.width / std::max(camera.Rect().width, 1e-6f));
-    const float sy = gl.Height() / std::max(1.0f, px.height / std::max(camera.Rect().height, 1e-6f));
+    // The screen follows the drawable, but a camera may be drawn before a resize reaches it: scale.
+    const float sx = float(gl.Width()) / float(std::max(1, Screen::Width()));
+    const float sy = float(gl.Height()) / float(std::max(1, Screen::Height()));
     pass.viewportX = static_cast<int>(std::lround(px.x * sx));
     pass.viewportY = static_cast<int>(std::lround(px.y * sy));
     pass.viewportWidth = std::max(1, static_cast<int>(std::lround(px.width * sx)));

@@ -20,7 +20,13 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -216,6 +222,104 @@ TEST_F(RenderTest, AScreenshotIsAPngOfTheFrame) {
     LogCapture log;
     EXPECT_FALSE(s_Backend->Screenshot(dir.File("missing/shot.png")));
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+TEST_F(RenderTest, ParticlesRiseAsQuads) {
+    TestSceneObjects scene = TestScene::Build();
+    Picture pic = Render(30);
+    ASSERT_GT(scene.particles->ParticleCount(), 5);
+    const Camera& cam = *scene.camera;
+    int lit = 0;
+    for (int i = 0; i < scene.particles->ParticleCount(); ++i) {
+        const Vector3 p = cam.WorldToScreenPoint(scene.particles->WorldPosition(scene.particles->Particles()[i]));
+        if (Near(pic.At(p), scene.particles->Particles()[i].color, 0.15f)) ++lit;
+    }
+    // Most particle centres show the particle colour (a few may hide behind one another or the cube).
+    EXPECT_GT(lit, scene.particles->ParticleCount() / 2);
+}
+
+// A quad filling an orthographic view, so texture coordinates map straight onto pixels.
+class MaterialRenderTest : public RenderTest {
+protected:
+    MeshRenderer* MakeQuad(const char* shader) {
+        SceneObject* cam = SceneObject::Create("Camera");
+        cam->GetTransform()->SetPosition({0, 0, -5});
+        auto* camera = cam->AddComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(0.5f);
+        camera->SetBackgroundColor(Color::Black());
+        SceneObject* sun = SceneObject::Create("Sun");
+        sun->GetTransform()->SetEulerAngles({0, 0, 0});  // shining along +z, onto the quad's face
+        sun->AddComponent<Light>();
+        SceneObject* o = SceneObject::Create("Quad");
+        // Wide enough for any aspect: the picture is taller than wide, so the width shows 0.5625 units.
+        o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Quad());
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(Material::Create(Shader::Find(shader)));
+        return r;
+    }
+    // Screen pixel at a point of the quad in its own units (-0.5..0.5).
+    static Vector3 OnQuad(float x, float y) {
+        const float unitsPerPixel = 1.0f / kHeight;
+        return {kWidth / 2.0f + x / unitsPerPixel, kHeight / 2.0f + y / unitsPerPixel, 0};
+    }
+};
+
+TEST_F(MaterialRenderTest, UnlitColourIgnoresTheLight) {
+    MeshRenderer* r = MakeQuad("Unlit/Color");
+    r->SharedMaterial()->SetColor({0.3f, 0.6f, 0.9f, 1});
+    Picture pic = Render(1);
+    EXPECT_TRUE(Near(pic.At(OnQuad(0, 0)), Color(0.3f, 0.6f, 0.9f), 0.02f)) << Describe(pic.At(OnQuad(0, 0)));
+}
+
+TEST_F(MaterialRenderTest, LitFacesDarkenAwayFromTheLight) {
+    MeshRenderer* r = MakeQuad("Standard");
+    r->SharedMaterial()->SetColor(Color::White());
+    Picture facing = Render(1);
+    FindObjectOfType<Light>()->GetTransform()->SetEulerAngles({0, 70, 0});
+    Picture slanted = Render(1);
+    const float a = facing.At(OnQuad(0, 0)).r, b = slanted.At(OnQuad(0, 0)).r;
+    EXPECT_GT(a, 0.95f);
+    // The ambient term plus the sun by the cosine of its angle to the face.
+    EXPECT_NEAR(b, 0.35f + std::cos(70.0f * 3.14159265f / 180.0f), 0.04f);
+}
+
+TEST_F(MaterialRenderTest, TexturesTileByTheMaterialScale) {
+    MeshRenderer* r = MakeQuad("Unlit/Texture");
+    // 2 x 2 checker, point filtered, repeated twice across the quad: 4 x 4 squares.
+    auto checker = std::make_unique<Texture2D>(2, 2);
+    checker->SetFilterMode(FilterMode::Point);
+    const Color32 red(255, 0, 0), blue(0, 0, 255);
+    checker->SetPixel(0, 0, red);
+    checker->SetPixel(1, 1, red);
+    checker->SetPixel(1, 0, blue);
+    checker->SetPixel(0, 1, blue);
+    checker->Apply();
+    r->SharedMaterial()->SetMainTexture(checker.get());
+    r->SharedMaterial()->SetMainTextureScale({2, 2});
+    Picture pic = Render(1);
+    // Squares are a quarter unit; sample the middle of neighbouring ones along both axes.
+    const Color c00 = pic.At(OnQuad(-0.125f, -0.125f)), c10 = pic.At(OnQuad(0.125f, -0.125f));
+    const Color c01 = pic.At(OnQuad(-0.125f, 0.125f)), c11 = pic.At(OnQuad(0.125f, 0.125f));
+    EXPECT_TRUE(Near(c00, red.ToColor()) || Near(c00, blue.ToColor())) << Describe(c00);
+    EXPECT_TRUE(Near(c10, c01)) << Describe(c10) << Describe(c01);
+    EXPECT_TRUE(Near(c00, c11)) << Describe(c00) << Describe(c11);
+    EXPECT_FALSE(Near(c00, c10, 0.3f));
+}
+
+TEST_F(MaterialRenderTest, AlphaGradientsFadeAcrossTheQuad) {
+    MeshRenderer* r = MakeQuad("Brenic/Sprites/LinearAlphaGradient");
+    r->SharedMaterial()->SetColor(Color::White());
+    const float alphas[] = {0, 1};
+    const float anchors[] = {0, 1};
+    r->SharedMaterial()->SetFloatArray("_Alphas", alphas);
+    r->SharedMaterial()->SetFloatArray("_AlphaAnchors", anchors);
+    Picture pic = Render(1);
+    // Over black, brightness is the alpha: rising from left to right.
+    const float left = pic.At(OnQuad(-0.25f, 0)).r, mid = pic.At(OnQuad(0, 0)).r, right = pic.At(OnQuad(0.25f, 0)).r;
+    EXPECT_LT(left, mid - 0.2f);
+    EXPECT_LT(mid, right - 0.2f);
+    EXPECT_NEAR(mid, 0.5f, 0.06f);
 }
 
 TEST_F(RenderTest, ResizingUpdatesTheScreen) {
