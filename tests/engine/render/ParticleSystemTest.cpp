@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/ParticleSystem.h"
+#include "support/EngineTest.h"
+
+namespace fl {
+namespace {
+
+class ParticleSystemTest : public test::EngineTest {
+protected:
+    ParticleSystem* MakeBurst(bool playOnAwake) {
+        SceneObject* o = Make("Crash");
+        o->SetActive(false);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->PlayOnAwake = playOnAwake;
+        ps->Looping = false;
+        ps->Duration = 0.5f;
+        ps->RateOverTime = 0;
+        ps->BurstCount = 12;
+        ps->StartLifetime = 1.0f;
+        ps->StartSpeed = 2.0f;
+        o->SetActive(true);
+        return ps;
+    }
+};
+
+TEST_F(ParticleSystemTest, BurstLivesItsLifetimeThenTheSystemStops) {
+    ParticleSystem* ps = MakeBurst(false);
+    EXPECT_FALSE(ps->IsPlaying());
+    ps->Play();
+    EXPECT_TRUE(ps->IsPlaying());
+    EXPECT_EQ(ps->ParticleCount(), 12) << "the burst comes out in the frame Play is called";
+    Step(2, 0.25f);
+    EXPECT_EQ(ps->ParticleCount(), 12);
+    EXPECT_TRUE(ps->IsPlaying()) << "past its duration but its particles still live";
+    EXPECT_FALSE(ps->IsEmitting());
+    // Particles fly at their start speed.
+    const Vector3 p = ps->WorldPosition(ps->Particles()[0]);
+    EXPECT_NEAR(p.Magnitude(), 1.0f, 1e-3f);
+    Step(2, 0.245f);
+    EXPECT_EQ(ps->ParticleCount(), 12);
+    Step(1, 0.02f);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsPlaying());
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(ParticleSystemTest, PlayOnAwakeLoopingBurstsEveryCycleAndRateFillsIn) {
+    SceneObject* o = Make("Trail");
+    o->SetActive(false);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->Duration = 1;
+    ps->BurstCount = 5;
+    ps->RateOverTime = 10;
+    ps->StartLifetime = 10;
+    o->SetActive(true);
+    EXPECT_TRUE(ps->IsPlaying());
+    EXPECT_EQ(ps->ParticleCount(), 5);
+    Step(10, 0.1f);  // one second: ten from the rate, and the next cycle's burst
+    EXPECT_EQ(ps->ParticleCount(), 5 + 10 + 5);
+
+    ps->Stop();
+    EXPECT_FALSE(ps->IsPlaying());
+    Step(5, 0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 20) << "stopping ends emission, live particles stay";
+    ps->Stop(true);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    ps->Emit(3);
+    EXPECT_EQ(ps->ParticleCount(), 3);
+    ps->Clear();
+    EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, GravityColourOverLifeAndTheFixedPool) {
+    ParticleSystem* ps = MakeBurst(false);
+    ps->StartSpeed = 0;
+    ps->GravityModifier = 1;
+    ps->SimulationSpace = ParticleSimulationSpace::World;
+    ps->ColorOverLifetime = true;
+    ps->ColorOverLifetimeStart = Color::Red();
+    ps->ColorOverLifetimeEnd = Color(0, 0, 1, 0);
+    ps->MaxParticles = 8;
+    ps->Play();
+    EXPECT_EQ(ps->ParticleCount(), 8) << "the burst is capped by the pool";
+    const Particle* pool = ps->Particles();
+    Step(2, 0.25f);
+    EXPECT_NEAR(ps->Particles()[0].velocity.y, -9.81f * 0.5f, 1e-3f);
+    EXPECT_EQ(ps->Particles()[0].color, Color(0.5f, 0, 0.5f, 0.5f));
+    ps->Emit(100);
+    EXPECT_EQ(ps->ParticleCount(), 8);
+    EXPECT_EQ(ps->Particles(), pool) << "the pool is never reallocated while running";
+}
+
+TEST_F(ParticleSystemTest, PausedSystemsAndDisabledSystemsDoNotMove) {
+    ParticleSystem* ps = MakeBurst(true);
+    ps->Pause();
+    Step(4, 0.3f);
+    EXPECT_EQ(ps->ParticleCount(), 12);
+    ps->Play();
+    EXPECT_FALSE(ps->IsPaused());
+    ps->SetEnabled(false);
+    Step(4, 0.3f);
+    EXPECT_EQ(ps->ParticleCount(), 12);
+    ps->SetEnabled(true);  // PlayOnAwake again: still playing, nothing restarts
+    Step(4, 0.3f);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+}  // namespace
+}  // namespace fl
