@@ -110,9 +110,11 @@ protected:
         m_MoneyToken = GameManager::OnMoneyUpdate.Add([this] { ++m_Money; });
         m_Template = Engine().CreateObject("Level", Engine().TemplateScene());
         m_Template->AddComponent<Level>();
-        auto* ground = Child(m_Template, "Ground", {0, -0.5f, 0});
+        auto* ground = Child(m_Template, "Ground", {0, 0, 0});
         ground->SetLayer(kLineLayer);
-        ground->AddComponent<fl::BoxCollider>()->SetSize({60, 1, 60});
+        auto* slab = ground->AddComponent<fl::BoxCollider>();
+        slab->SetSize({60, 1, 60});
+        slab->SetCenter({0, -0.5f, 0});  // the top face is the ground's height
         m_Template->GetComponent<Level>()->Ground = ground->GetTransform();
         m_Parachute = Engine().CreateObject("Parachute", Engine().TemplateScene());
         m_CheckPoint = Engine().CreateObject("CheckPoint", Engine().TemplateScene())->AddComponent<fl::ParticleSystem>();
