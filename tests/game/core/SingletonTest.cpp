@@ -158,12 +158,13 @@ TEST_F(SingletonTest, DontDestroyLoadMovesToTheRootAndSurvivesASceneLoad) {
 
     EXPECT_EQ(child->GetTransform()->Parent(), nullptr);
     EXPECT_TRUE(child->SurvivesSceneLoads());
+    fl::Ref<fl::SceneObject> parentRef(parent);
     fl::Scene* game = fl::Engine::Get().CreateScene("Game", 1);
     fl::Engine::Get().SetActiveScene(game);
     fl::Engine::Get().UnloadScene(fl::Engine::Get().Scenes().front());
     Step();
     EXPECT_TRUE(fl::IsLive(probe));
-    EXPECT_FALSE(fl::IsLive(parent));
+    EXPECT_FALSE(parentRef);
     EXPECT_EQ(ProbeSingleton::Instance(), probe);
 }
 
