@@ -75,7 +75,7 @@ void Material::CopyPropertiesFrom(const Material& s) {
 void Material::OnAfterLoad() {
     const Shader* s = Shader::TryFind(m_ShaderName);
     if (!s) {
-        Log::Error((AssetPath().empty() ? Name() : AssetPath()) + ": shader \"" + m_ShaderName +
+        Log::Error((Name().empty() ? std::string("Material") : Name()) + ": shader \"" + m_ShaderName +
                        "\" not found; using \"Standard\"",
                    this);
         s = Shader::TryFind("Standard");

@@ -111,9 +111,14 @@ void RenderSystem::RenderPass() {
     const float dt = Time::DeltaTime();
     for (size_t i = 0; i < m_Particles.size(); ++i) m_Particles[i]->Simulate(dt);
 
+    // Insertion sort: stable, allocation-free, and there are only a few cameras.
     m_CamerasByDepth = m_Cameras;
-    std::stable_sort(m_CamerasByDepth.begin(), m_CamerasByDepth.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    for (size_t i = 1; i < m_CamerasByDepth.size(); ++i) {
+        Camera* c = m_CamerasByDepth[i];
+        size_t j = i;
+        for (; j > 0 && m_CamerasByDepth[j - 1]->Depth() > c->Depth(); --j) m_CamerasByDepth[j] = m_CamerasByDepth[j - 1];
+        m_CamerasByDepth[j] = c;
+    }
 
     UpdateVisibility();
 

@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
+#include "support/TempDir.h"
 
 namespace fl {
 namespace {
@@ -103,6 +105,39 @@ TEST_F(MaterialTest, NamedPropertiesArraysAndTheMainTexture) {
     EXPECT_EQ(copy.GetColorArray("_Colors").size(), 3u);
     m.SetMainTexture(nullptr);
     EXPECT_EQ(copy.MainTexture(), &tex);
+}
+
+TEST_F(MaterialTest, MaterialFilesLoadWithTheirShaderAndNameTheFileWhenTheShaderIsUnknown) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.File("materials"));
+    test::TempDir::WriteBytes(dir.File("materials/Line.material.json"), R"({"type": "Material", "fields": {
+        "Shader": "Sprites/Default", "Color": {"r": 1, "g": 0, "b": 0, "a": 1},
+        "MainTextureScale": {"x": 2, "y": 1}, "Ints": [{"Name": "_ColorCount", "Value": 3}]}})");
+    test::TempDir::WriteBytes(dir.File("materials/Odd.material.json"),
+                              R"({"type": "Material", "fields": {"Shader": "Brenic/Sprites/Missing"}})");
+    test::TempDir::WriteBytes(dir.File("materials/Broken.material.json"), R"({"fields": {"Color": 5}})");
+    AssetDatabase::SetRoot(dir.Path());
+
+    Material* line = AssetDatabase::Load<Material>("materials/Line.material.json");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetShader()->Name(), "Sprites/Default");
+    EXPECT_EQ(line->Color(), Color::Red());
+    EXPECT_EQ(line->MainTextureScale(), Vector2(2, 1));
+    EXPECT_EQ(line->GetInt("_ColorCount"), 3);
+
+    LogCapture log;
+    Material* odd = AssetDatabase::Load<Material>("materials/Odd.material.json");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetShader()->Name(), "Standard");
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "materials/Odd.material.json: shader \"Brenic/Sprites/Missing\" not found; using \"Standard\""),
+              1);
+    // A field of the wrong kind is reported with its path and keeps its default.
+    Material* broken = AssetDatabase::Load<Material>("materials/Broken.material.json");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->Color(), Color::White());
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "materials/Broken.material.json: fields.Color"), 1);
+    AssetDatabase::SetRoot(std::string(FL_SOURCE_DIR) + "/assets");
 }
 
 }  // namespace
