@@ -95,6 +95,7 @@ TestSceneObjects TestScene::Build() {
     pics.sprite = Sprite::Create(pics.spriteTexture.get(), {}, {0.5f, 0.5f}, 32);
     SceneObject* spriteObject = SceneObject::Create("Sprite");
     spriteObject->GetTransform()->SetPosition({1.7f, 1.5f, 0});
+    spriteObject->GetTransform()->SetRotation(camObject->GetTransform()->Rotation());  // faces the camera
     out.sprite = spriteObject->AddComponent<SpriteRenderer>();
     out.sprite->SetSprite(pics.sprite.get());
 

@@ -261,17 +261,27 @@ void SceneDrawer::DrawUi(const UiDrawList& list) {
     pass.projection = Matrix4x4::Ortho(0, float(gl.Width()), 0, float(gl.Height()), -1, 1);
     gl.BeginPass(pass);
 
-    GlMaterial m;
-    m.kind = ShaderKind::Sprite;
-    m.blend = true;
-    m.depthTest = false;
+    // Vertex colours carry the graphic's colour; the material colour stays white.
+    GlMaterial uiDefault;
+    uiDefault.kind = ShaderKind::Sprite;
+    uiDefault.blend = true;
+    uiDefault.depthTest = false;
+    GlMaterial m = uiDefault;
     const auto& verts = list.Vertices();
     for (const UiDrawItem& item : list.Items()) {
         if (item.kind == UiDrawKind::Quad) {
             const UiQuad& q = list.Quads()[item.index];
             if (q.vertexCount == 0 || size_t(q.firstVertex) + q.vertexCount > verts.size()) continue;
-            m.texture = q.texture;
-            m.color = Color::White();  // vertex colours carry the graphic's colour
+            if (q.material) {
+                // A graphic's own material picks the shader; the UI still draws on top, blended.
+                Describe(q.material, "Sprites/Default", m);
+                m.blend = true;
+                m.depthTest = false;
+                if (q.texture) m.texture = q.texture;
+            } else {
+                m = uiDefault;
+                m.texture = q.texture;
+            }
             const Rect* clip = (q.clip.width > 0 && q.clip.height > 0) ? &q.clip : nullptr;
             GlRenderer::Block b = gl.Reserve(q.vertexCount, q.vertexCount);
             for (uint32_t i = 0; i < q.vertexCount; ++i) {
@@ -288,7 +298,7 @@ void SceneDrawer::DrawUi(const UiDrawList& list) {
             // The texture's top sits one ascent above the baseline.
             const float x0 = std::round(run.rect.x), top = std::round(run.baseline) + e->ascent;
             const float x1 = x0 + e->width, bottom = top - e->height;
-            m.texture = nullptr;
+            m = uiDefault;
             m.glTexture = e->texture;
             m.color = run.color;
             const Rect* clip = (run.clip.width > 0 && run.clip.height > 0) ? &run.clip : nullptr;
@@ -301,7 +311,6 @@ void SceneDrawer::DrawUi(const UiDrawList& list) {
             const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
             std::copy(idx, idx + 6, b.indices);
             gl.DrawReserved(4, 6, Matrix4x4::Identity(), m, clip);
-            m.glTexture = 0;
         }
     }
     gl.EndPass();

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/backend/Rumble.h"
 #include "engine/backend/SafeArea.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SceneDrawer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/Screen.h"
 
@@ -111,10 +111,11 @@ struct SdlBackend::Pads {
         open.clear();
         last = nullptr;
     }
-    static bool Play(float low, float high, uint32_t ms) {
-        if (!current || !current->last) return false;
-        return SDL_GameControllerRumble(current->last, static_cast<uint16_t>(low * 0xffff),
-                                        static_cast<uint16_t>(high * 0xffff), ms) == 0;
+    // The haptics hook: strengths 0..1 (NaN counts as 0), duration in milliseconds.
+    static bool Play(float low, float high, int ms) {
+        if (!current || !current->last || ms <= 0) return false;
+        auto motor = [](float v) { return static_cast<uint16_t>((std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)) * 0xffff); };
+        return SDL_GameControllerRumble(current->last, motor(low), motor(high), static_cast<Uint32>(std::min(ms, 10000))) == 0;
     }
 };
 SdlBackend::Pads* SdlBackend::Pads::current = nullptr;
@@ -203,7 +204,8 @@ bool SdlBackend::Open(const WindowOptions& options) {
     }
     m_Drawer->Attach(*m_Renderer);
     Pads::current = m_Pads.get();
-    Rumble::SetPlayer(&Pads::Play);
+    Haptics::SetRumbleHook(&Pads::Play);
+    InputFeed::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) m_Pads->Add(i);
     UpdateScreen();
     Log::Info(std::string("SDL: ") + SDL_GetCurrentVideoDriver() + " window, " +
@@ -213,7 +215,7 @@ bool SdlBackend::Open(const WindowOptions& options) {
 
 void SdlBackend::Close() {
     if (Pads::current == m_Pads.get()) {
-        Rumble::SetPlayer(nullptr);
+        Haptics::SetRumbleHook(nullptr);
         Pads::current = nullptr;
     }
     m_Pads->CloseAll();

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/backend/Backend.h"
 #include "engine/backend/FrameLoop.h"
-#include "engine/backend/Rumble.h"
 #include "engine/backend/SafeArea.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
@@ -90,22 +87,6 @@ TEST_F(NullBackendTest, TheEmulatedNotchNarrowsTheSafeArea) {
     EXPECT_FLOAT_EQ(landscape.x + landscape.width, 1920 - landscape.x);
     const Rect upsideDown = SafeArea::WithNotch(1080, 1920, ScreenOrientation::PortraitUpsideDown);
     EXPECT_GT(upsideDown.y, safe.y);  // the notch is now at the bottom
-}
-
-bool g_Played = false;
-bool FakePlayer(float low, float high, uint32_t ms) {
-    g_Played = low == 1.0f && high == 0.0f && ms == 100;
-    return true;
-}
-
-TEST_F(NullBackendTest, RumbleIsAQuietNoOpWithoutADevice) {
-    Rumble::SetPlayer(nullptr);
-    EXPECT_FALSE(Rumble::Available());
-    EXPECT_FALSE(Rumble::Play(0.5f, 0.5f, 100));
-    Rumble::SetPlayer(&FakePlayer);
-    EXPECT_TRUE(Rumble::Play(3.0f, std::nanf(""), 100));  // clamped and cleaned before the device sees them
-    EXPECT_TRUE(g_Played);
-    Rumble::SetPlayer(nullptr);
 }
 
 }  // namespace
