@@ -78,10 +78,6 @@ std::string Normalise(std::string_view path) {
     return s;
 }
 
-bool IsDataAssetFile(std::string_view path) {
-    auto* l = LoaderFor(path);
-    return l && (l->first == ".json" || l->first == ".asset.json");
-}
 
 LoadResult LoadDataAsset(const AssetFile& file, std::string& error) {
     nlohmann::json j;
@@ -316,9 +312,9 @@ bool AssetDatabase::ReadJson(std::string_view rawPath, nlohmann::json& out, std:
 }
 
 Object* Resources::Find(std::string_view name, bool (*fits)(Object*)) {
-    for (const std::string& path : AssetDatabase::FindFiles(".json")) {
-        if (!IsDataAssetFile(path)) continue;
-        std::string bare = path.substr(0, path.size() - (EndsWith(path, ".asset.json") ? 11 : 5));
+    constexpr std::string_view suffix = ".asset.json";
+    for (const std::string& path : AssetDatabase::FindFiles(suffix)) {
+        std::string bare = path.substr(0, path.size() - suffix.size());
         std::string stem = bare.substr(bare.rfind('/') + 1);
         if (bare != name && stem != name) continue;
         if (Object* o = AssetDatabase::LoadObject(path); o && fits(o)) return o;
@@ -328,9 +324,8 @@ Object* Resources::Find(std::string_view name, bool (*fits)(Object*)) {
 
 std::vector<Object*> Resources::LoadAllData() {
     std::vector<Object*> out;
-    for (const std::string& path : AssetDatabase::FindFiles(".json"))
-        if (IsDataAssetFile(path))
-            if (Object* o = AssetDatabase::LoadObject(path)) out.push_back(o);
+    for (const std::string& path : AssetDatabase::FindFiles(".asset.json"))
+        if (Object* o = AssetDatabase::LoadObject(path)) out.push_back(o);
     return out;
 }
 

@@ -2,7 +2,7 @@
 // Assets loaded from files under the assets folder, once per path, and looked up by type or name.
 //
 // Loaders are chosen by the longest registered file-name suffix (".prefab.json" before ".json"). Data
-// assets (classes derived from fl::Asset with FL_OBJECT fields) are JSON files ending in ".json":
+// assets (classes derived from fl::Asset with FL_OBJECT fields) are JSON files ending in ".json" (".asset.json" for those Resources finds):
 //
 //     {"type": "GameConfig", "fields": {"GameSettings": {...}}}
 //
@@ -83,11 +83,11 @@ public:
     static bool ReadJson(std::string_view path, nlohmann::json& out, std::string& error);
 };
 
-// Lookup of data assets by name anywhere under the assets folder.
+// Lookup of data assets (files named *.asset.json) by name anywhere under the assets folder.
 class Resources {
 public:
-    // The first data asset of type T whose path without ".json"/".asset.json" is `name`, or whose file
-    // name is; none when there is no such asset.
+    // The first data asset of type T whose path without ".asset.json" is `name`, or whose file name
+    // is; none when there is no such asset.
     template <class T>
     static T* Load(std::string_view name) {
         return static_cast<T*>(Find(name, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }));

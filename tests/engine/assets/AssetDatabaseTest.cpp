@@ -170,17 +170,22 @@ TEST_F(AssetTest, ModulesRegisterLoadersBySuffix) {
 
 TEST_F(AssetTest, ResourcesFindDataAssetsByNameOrPath) {
     Write("settings/GameConfig.asset.json", R"({"type": "TestConfig", "fields": {"Lives": 1}})");
-    Write("more/Second.json", R"({"type": "TestConfig", "fields": {"Lives": 2}})");
-    Write("more/Other.json", R"({"type": "OtherConfig"})");
+    Write("more/Second.asset.json", R"({"type": "TestConfig", "fields": {"Lives": 2}})");
+    Write("more/Other.asset.json", R"({"type": "OtherConfig"})");
+    Write("build.json", R"({"scenes": []})");  // other JSON files are not data assets
+    Write("plain/Third.json", R"({"type": "TestConfig"})");
+    LogCapture log;
     auto* byName = Resources::Load<TestConfig>("GameConfig");
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(byName->Lives, 1);
-    EXPECT_EQ(Resources::Load<TestConfig>("more/Second"), AssetDatabase::Load<TestConfig>("more/Second.json"));
+    EXPECT_EQ(Resources::Load<TestConfig>("more/Second"), AssetDatabase::Load<TestConfig>("more/Second.asset.json"));
+    EXPECT_EQ(Resources::Load<TestConfig>("Third"), nullptr);
     EXPECT_EQ(Resources::Load<TestConfig>("Other"), nullptr);
     EXPECT_EQ(Resources::Load<TestConfig>("Nothing"), nullptr);
     auto all = Resources::LoadAll<TestConfig>();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->Lives, 2);  // path order: more/ before settings/
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
 TEST_F(AssetTest, ResetOfTheWorldUnloadsAssets) {
