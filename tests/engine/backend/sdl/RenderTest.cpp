@@ -2,7 +2,7 @@
 // Runs without a display through SDL's offscreen driver; skips when no GL 3.3 context can be made.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_ttf.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -30,7 +31,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -320,6 +324,104 @@ TEST_F(MaterialRenderTest, AlphaGradientsFadeAcrossTheQuad) {
     EXPECT_LT(left, mid - 0.2f);
     EXPECT_LT(mid, right - 0.2f);
     EXPECT_NEAR(mid, 0.5f, 0.06f);
+}
+
+// Window events as SDL delivers them, through the backend into input and the UI.
+class WindowEventTest : public RenderTest {
+protected:
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    static void Step() {
+        s_Backend->PollEvents();
+        Engine::Get().Step(1.0f / 60.0f);
+    }
+    static Button* AddButton(Transform* canvas, const char* name, Vector2 position, int& clicks) {
+        SceneObject* o = SceneObject::Create(name);
+        o->GetTransform()->SetParent(canvas, false);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition(position);
+        rt->SetSizeDelta({200, 100});
+        o->AddComponent<Image>();
+        auto* b = o->AddComponent<Button>();
+        b->OnClick().AddListener([&clicks] { ++clicks; });
+        return b;
+    }
+};
+
+TEST_F(WindowEventTest, AClickInTheWindowReachesTheTopButtonOnly) {
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    int below = 0, above = 0;
+    // Both cover pixels x 100..300, y 100..200 from the bottom; the later sibling is drawn on top.
+    AddButton(canvas->GetTransform(), "Below", {100, 100}, below);
+    AddButton(canvas->GetTransform(), "Above", {100, 100}, above);
+    Step();
+    // Window y grows downwards: pixel row 150 from the bottom is window row height - 150.
+    Mouse(SDL_MOUSEBUTTONDOWN, 150, kHeight - 150);
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_NEAR(Input::MousePosition().x, 150, 1);
+    EXPECT_NEAR(Input::MousePosition().y, 150, 1);
+    Mouse(SDL_MOUSEBUTTONUP, 150, kHeight - 150);
+    Step();
+    Step();
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    // Above both buttons nothing is clicked.
+    Mouse(SDL_MOUSEBUTTONDOWN, 150, kHeight - 250);
+    Step();
+    Mouse(SDL_MOUSEBUTTONUP, 150, kHeight - 250);
+    Step();
+    Step();
+    EXPECT_EQ(above, 1);
+}
+
+TEST_F(WindowEventTest, KeysAndTouchesBecomeInput) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    key.key.state = SDL_PRESSED;
+    Push(key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;  // a quarter of the height from the bottom
+    Push(finger);
+    Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, kWidth * 0.25f, 1);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, kHeight * 0.25f, 1);
+    key.type = SDL_KEYUP;
+    key.key.state = SDL_RELEASED;
+    Push(key);
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    Step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+TEST_F(WindowEventTest, ClosingTheWindowAsksTheLoopToStop) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    s_Backend->PollEvents();
+    EXPECT_TRUE(s_Backend->CloseRequested());
 }
 
 TEST_F(RenderTest, ResizingUpdatesTheScreen) {
