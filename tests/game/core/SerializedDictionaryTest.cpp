@@ -5,7 +5,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "game/core/LevelSetter.h"
 #include "game/core/SerializedDictionary.h"
+#include "game/services/DictionarySounds.h"
+#include "game/services/PoolTables.h"
+#include "game/ui/ScreenDelay.h"
 #include "game/gameplay/PlaneData.h"
 #include "support/EngineTest.h"
 
@@ -132,3 +136,33 @@ TEST_F(SerializedDictionaryRefTest, ReferencesFollowTheCopy) {
 }
 
 }  // namespace
+
+// Every configuration table of the game stores and loads its pairs the same way.
+template <class Table>
+class ConfigurationTableTest : public fl::test::EngineTest {};
+
+using Tables = ::testing::Types<BlockReferences, PlaneColors, ScreenDelay, DictionarySounds, ObjectsDict,
+                                PoolItemDefinitions, PoolDict>;
+TYPED_TEST_SUITE(ConfigurationTableTest, Tables);
+
+TYPED_TEST(ConfigurationTableTest, RoundTripsThroughTheStoredLists) {
+    using Table = TypeParam;
+    using Key = std::remove_cvref_t<decltype(std::declval<Table&>().keyData[0])>;
+    using Value = std::remove_cvref_t<decltype(std::declval<Table&>().valueData[0])>;
+    Key key{};
+    if constexpr (std::is_same_v<Key, fl::Ref<fl::SceneObject>>) key = this->Make("Pooled");
+    Table table;
+    table.Set(key, Value{});
+    Table loaded;
+    nlohmann::json out;
+    fl::JsonFieldWriter w(out);
+    w("t", table);
+    EXPECT_EQ(out["t"]["keyData"].size(), 1u);
+    std::vector<std::string> errors;
+    fl::JsonFieldReader r(out, "test", errors);
+    r("t", loaded);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(loaded.Count(), 1u);
+    EXPECT_TRUE(loaded.ContainsKey(key));
+    EXPECT_STRNE(loaded.TableName(), "SerializedDictionary");
+}

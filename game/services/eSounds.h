@@ -1,0 +1,16 @@
+#pragma once
+// The sound effects that can be asked for.
+#include <cstdint>
+
+enum class eSounds : int32_t {
+    LeftStep = 0,
+    RightStep = 1,
+    Money = 2,
+    Collectible = 3,
+    Shoot = 4,
+    UnlockBit = 5,
+    WinSound = 6,
+    Unlock = 7,
+    LeftHit = 8,
+    RightHit = 9,
+};
