@@ -144,7 +144,7 @@ const bool g_HooksInstalled = [] {
 
 }  // namespace
 
-std::string AssetDatabase::Root() { return S().root; }
+const std::string& AssetDatabase::Root() { return S().root; }
 
 void AssetDatabase::SetRoot(std::string root) {
     UnloadAll();

@@ -48,7 +48,7 @@ public:
     using Loader = std::function<LoadResult(const AssetFile& file, std::string& error)>;
 
     // The assets folder: FL_SOURCE_DIR "/assets" unless set. Changing it unloads everything.
-    static std::string Root();
+    static const std::string& Root();
     static void SetRoot(std::string root);
 
     // `suffix` is the end of the file name: ".png", ".prefab.json". A later registration replaces one.

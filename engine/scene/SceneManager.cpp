@@ -23,8 +23,10 @@ namespace {
 using detail::AsyncOperationAccess;
 
 struct Request {
-    explicit Request(int i, std::shared_ptr<AsyncOperation> o = nullptr) : index(i), op(std::move(o)) {}
+    Request(int i, std::string p, std::shared_ptr<AsyncOperation> o = nullptr)
+        : index(i), path(std::move(p)), op(std::move(o)) {}
     int index;
+    std::string path;
     std::shared_ptr<AsyncOperation> op;  // none for a plain load
     bool built = false;
     std::vector<Ref<SceneObject>> roots;  // built in the template scene, waiting to activate
@@ -97,7 +99,7 @@ void Hook() {
 // Reads the file and builds its objects as templates; false when it cannot be read at all.
 bool Build(Request& r) {
     r.built = true;
-    const std::string& path = BuildList()[r.index];
+    const std::string& path = r.path;
     nlohmann::json doc;
     std::string error;
     if (!AssetDatabase::ReadJson(path, doc, error)) {
@@ -115,7 +117,7 @@ bool Build(Request& r) {
 // Replaces the loaded scenes with the built one and wakes it.
 void Activate(Request& r) {
     Engine& e = Engine::Get();
-    const std::string& path = BuildList()[r.index];
+    const std::string& path = r.path;
     std::string name = path.substr(path.rfind('/') + 1);
     name = name.substr(0, name.find('.'));
     std::vector<Scene*> old;
@@ -135,8 +137,9 @@ void Activate(Request& r) {
 void SceneLoads::Drain() {
     if (draining) return;
     draining = true;
-    // Loads run in the order asked; a held one holds those after it.
-    while (!requests.empty()) {
+    // Loads run in the order asked; a held one holds those after it. Loads asked for by the objects
+    // woken here wait for the next frame end, so a scene that loads itself cannot spin.
+    for (size_t budget = requests.size(); budget > 0 && !requests.empty(); --budget) {
         Request& r = requests.front();
         if (!r.built) {
             if (!Build(r)) {
@@ -168,7 +171,7 @@ void SceneManager::LoadScene(int buildIndex) {
     if (!CheckIndex(buildIndex, "LoadScene")) return;
     Hook();
     SceneLoads& loads = S().loads;
-    loads.requests.push_back(Request(buildIndex));
+    loads.requests.emplace_back(buildIndex, BuildList()[buildIndex]);
     if (!Engine::Get().InFrame()) loads.Drain();
 }
 
@@ -179,7 +182,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
         return op;
     }
     Hook();
-    S().loads.requests.push_back(Request(buildIndex, op));
+    S().loads.requests.emplace_back(buildIndex, BuildList()[buildIndex], op);
     return op;
 }
 

@@ -6,7 +6,9 @@
 // A load asked for outside a frame happens at once. Asked for during a frame, it happens at the end of that
 // frame (after deferred destruction), so the frame finishes with the old scene. Asynchronous loads read and
 // build the scene at the end of the frame they were asked in (or of the next frame, when asked outside one)
-// and activate at the same frame boundary, or at the first one after activation is allowed.
+// and activate at the same frame boundary, or at the first one after activation is allowed. Loads run in
+// the order asked; a held one holds those after it; one asked for while a load wakes its objects waits
+// for the next frame end.
 #include <memory>
 #include <string>
 #include <vector>

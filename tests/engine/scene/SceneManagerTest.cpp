@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,15 +24,18 @@ public:
         v("Order", Order);
         v("LoadOnBegin", LoadOnBegin);
         v("Survive", Survive);
+        v("LoadOnWake", LoadOnWake);
     }
     int Order = 0;
     int LoadOnBegin = -1;
     bool Survive = false;
+    int LoadOnWake = -1;
 
     int ExecutionOrder() const override { return Order; }
     void Wake() override {
         g_Events.push_back(GetSceneObject()->Name() + ".wake");
         if (Survive) SurviveSceneLoads(GetSceneObject());
+        if (LoadOnWake >= 0) SceneManager::LoadScene(LoadOnWake);
     }
     void Begin() override {
         if (LoadOnBegin >= 0) {
@@ -51,7 +55,10 @@ protected:
         g_Events.clear();
         m_OldRoot = AssetDatabase::Root();
         AssetDatabase::SetRoot(m_Dir.Path());
-        Write("build.json", R"({"scenes": ["scenes/Startup.scene.json", "scenes/Game.scene.json", "scenes/Missing.scene.json"]})");
+        Write("build.json", R"({"scenes": ["scenes/Startup.scene.json", "scenes/Game.scene.json", "scenes/Missing.scene.json",
+                                         "scenes/Again.scene.json"]})");
+        Write("scenes/Again.scene.json",
+              R"({"objects": [{"name": "Again", "components": [{"type": "Stage", "fields": {"LoadOnWake": 3}}]}]})");
         Write("scenes/Startup.scene.json", R"({"objects": [
             {"name": "Loader", "components": [{"type": "Stage", "fields": {"LoadOnBegin": 1, "Survive": true}}]},
             {"name": "Splash", "components": [{"type": "Stage"}]}]})");
@@ -79,9 +86,10 @@ protected:
 };
 
 TEST_F(SceneManagerTest, BuildListGivesTheIndexes) {
-    EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 3);
+    EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 4);
     EXPECT_EQ(SceneManager::ScenePathByBuildIndex(1), "scenes/Game.scene.json");
-    EXPECT_EQ(SceneManager::ScenePathByBuildIndex(3), "");
+    EXPECT_EQ(SceneManager::ScenePathByBuildIndex(4), "");
+    EXPECT_EQ(SceneManager::ScenePathByBuildIndex(-1), "");
 }
 
 TEST_F(SceneManagerTest, LoadAskedDuringAFrameHappensAtItsEnd) {
@@ -141,12 +149,23 @@ TEST_F(SceneManagerTest, AsyncLoadWaitsForActivationAtAFrameBoundary) {
     EXPECT_EQ(SceneManager::GetActiveScene()->BuildIndex(), 1);
 }
 
+TEST_F(SceneManagerTest, ASceneThatLoadsItselfLoadsOncePerFrame) {
+    auto count = [] { return std::count(g_Events.begin(), g_Events.end(), "Again.wake"); };
+    SceneManager::LoadScene(3);
+    EXPECT_EQ(count(), 1);
+    Step();
+    EXPECT_EQ(count(), 2);
+    Step();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(SceneManager::GetActiveScene()->RootCount(), 1);
+}
+
 TEST_F(SceneManagerTest, BadIndexesAndFilesKeepTheCurrentScene) {
     SceneManager::LoadScene(1);
     Scene* game = SceneManager::GetActiveScene();
     LogCapture log;
     SceneManager::LoadScene(7);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "LoadScene: build index 7 is not in the build list (3 scenes)"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "LoadScene: build index 7 is not in the build list (4 scenes)"));
     auto op = SceneManager::LoadSceneAsync(-1);
     EXPECT_TRUE(op->IsDone());
     SceneManager::LoadScene(2);
