@@ -333,6 +333,10 @@ LoadResult LoadPrefabAsset(const AssetFile& file, std::string& error) {
         error = "the root object could not be built";
         return {};
     }
+    if (!doc["root"].contains("name")) {
+        const std::string name = file.path.substr(file.path.rfind('/') + 1);
+        roots.front()->SetName(name.substr(0, name.find('.')));
+    }
     return LoadResult::Borrowed(roots.front());
 }
 

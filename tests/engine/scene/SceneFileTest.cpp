@@ -134,13 +134,14 @@ TEST_F(SceneFileTest, PrefabIsATemplateThatCopiesWithReferencesRemapped) {
 }
 
 TEST_F(SceneFileTest, PrefabReferenceFieldsResolveToTheTemplate) {
-    Write("Coin.prefab.json", R"({"root": {"name": "Coin", "components": [{"type": "Part"}]}})");
+    Write("Coin.prefab.json", R"({"root": {"components": [{"type": "Part"}]}})");
     Write("s.scene.json", R"({"objects": [{"name": "Spawner", "components": [
         {"type": "Part", "fields": {"Template": {"asset": "Coin.prefab.json"}, "Peer": {"asset": "Coin.prefab.json"}}}]}]})");
     Scene* s = Load("s.scene.json");
     auto* spawner = s->RootObjects()[0]->GetComponent<Part>();
     SceneObject* tmpl = SceneFile::LoadPrefab("Coin.prefab.json");
     EXPECT_EQ(spawner->Template.Get(), tmpl);
+    EXPECT_EQ(tmpl->Name(), "Coin");  // named after its file when the file gives no name
     EXPECT_EQ(spawner->Peer.Get(), tmpl->GetComponent<Part>());
     // Written back as the same asset path.
     EXPECT_EQ(WriteFieldsJson(*spawner)["Template"], (nlohmann::json{{"asset", "Coin.prefab.json"}}));
