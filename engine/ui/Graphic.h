@@ -6,11 +6,11 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 #include "engine/render/Material.h"
+#include "engine/ui/RectTransform.h"
 
 namespace fl {
 
 class Canvas;
-class RectTransform;
 class UiDrawList;
 
 class Graphic : public Behaviour {
