@@ -25,13 +25,11 @@ void EventSystem::SetDragThreshold(float pixels) {
     if (std::isfinite(pixels) && pixels >= 0) UiSystem::Get().SetDragThreshold(pixels);
 }
 
-bool EventSystem::EventsEnabled() { return UiSystem::Get().EventsEnabled(); }
+bool EventSystem::EventsEnabled() { return UiSystem::Get().EventsEnabled() && UiSystem::Get().SceneAllowsEvents(); }
+void EventSystem::SetEventsEnabled(bool on) { UiSystem::Get().SetEventsEnabled(on); }
 
-void EventSystem::OnEnabled() {
-    SetDragThreshold(m_DragThreshold);
-    UiSystem::Get().SetEventsEnabled(true);
-}
+void EventSystem::Wake() { UiSystem::Get().RegisterEventSystem(this); }
 
-void EventSystem::OnDisabled() { UiSystem::Get().SetEventsEnabled(false); }
+void EventSystem::OnEnabled() { SetDragThreshold(m_DragThreshold); }
 
 }  // namespace fl

@@ -76,8 +76,9 @@ public:
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
 
-// The scene's event system. The component is optional (pointer events run without one); when a scene
-// has one and it is disabled, pointer events stop.
+// The scene's event system. The component is optional: pointer events run when there is none, and
+// while at least one is active and enabled; event system components that are all disabled or
+// inactive stop them.
 class EventSystem final : public Behaviour {
     FL_OBJECT(EventSystem, Behaviour)
 public:
@@ -88,11 +89,12 @@ public:
     // Pixels the pointer must move from the press before a drag begins.
     static float DragThreshold();
     static void SetDragThreshold(float pixels);
-    // Pointer events on or off for the whole program (on by default).
+    // Pointer events on or off for the whole program (on by default; headless tools may turn them off).
     static bool EventsEnabled();
+    static void SetEventsEnabled(bool on);
 
+    void Wake() override;
     void OnEnabled() override;
-    void OnDisabled() override;
 
     template <class V>
     void Fields(V& v) {

@@ -89,8 +89,31 @@ void UiSystem::UnregisterCanvas(Canvas* canvas) {
         if (r.Get() == canvas) r = nullptr;
 }
 
+void UiSystem::RegisterEventSystem(EventSystem* es) {
+    for (auto& r : m_EventSystems)
+        if (r.Get() == es) return;
+    for (auto& r : m_EventSystems)
+        if (!r) {
+            r = es;
+            return;
+        }
+    m_EventSystems.emplace_back(es);
+}
+
+bool UiSystem::SceneAllowsEvents() const {
+    bool any = false;
+    for (const auto& r : m_EventSystems) {
+        EventSystem* es = r.Get();
+        if (!es || es->IsPendingDestroy()) continue;
+        if (es->IsActiveAndEnabled()) return true;
+        any = true;
+    }
+    return !any;
+}
+
 void UiSystem::OnReset() {
     for (auto& r : m_Canvases) r = nullptr;
+    for (auto& r : m_EventSystems) r = nullptr;
     for (PointerState& p : m_Pointers) p = PointerState{};
     m_Sorted.clear();
     m_Graphics.clear();
@@ -197,7 +220,7 @@ UiSystem::PointerState* UiSystem::StateFor(int id) {
 }
 
 void UiSystem::BeginFrame() {
-    if (!m_EventsEnabled) return;
+    if (!m_EventsEnabled || !SceneAllowsEvents()) return;
     m_Samples.clear();
     const int touches = Input::TouchCount();
     for (int i = 0; i < touches; ++i) {

@@ -48,6 +48,9 @@ public:
 
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
+    void RegisterEventSystem(EventSystem* es);
+    // Events run when no event system component exists, or while one of them is active and enabled.
+    bool SceneAllowsEvents() const;
 
     int SystemOrder() const override { return 100; }  // after input in BeginFrame
     void BeginFrame() override;
@@ -79,6 +82,7 @@ private:
     void UpdateHover(PointerState& st, PointerEventData& data, SceneObject* hit);
 
     std::vector<Ref<Canvas>> m_Canvases;
+    std::vector<Ref<EventSystem>> m_EventSystems;
     std::vector<Canvas*> m_Sorted;   // this frame's live root canvases in drawing order
     std::vector<Graphic*> m_Graphics;  // this frame's graphics in drawing order
     std::vector<Transform*> m_Stack;

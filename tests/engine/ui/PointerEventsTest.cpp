@@ -301,6 +301,11 @@ TEST_F(PointerEventsTest, ADisabledEventSystemStopsPointerEvents) {
     es->SetEnabled(true);
     Click(At({0, 0}));
     EXPECT_EQ(g_Events.size(), 3u);
+    // Once the event system is gone (its scene unloaded), the next scene's UI works without one.
+    DestroyImmediate(es->GetSceneObject());
+    g_Events.clear();
+    Click(At({0, 0}));
+    EXPECT_EQ(g_Events.size(), 3u);
 }
 
 }  // namespace
