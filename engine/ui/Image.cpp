@@ -16,6 +16,16 @@ void Image::SetFillAmount(float amount) { m_FillAmount = std::isnan(amount) ? 0.
 
 void Image::OnAfterLoad() { SetFillAmount(m_FillAmount); }
 
+void Image::SetNativeSize() {
+    fl::Sprite* sprite = m_Sprite.Get();
+    RectTransform* rt = GetRectTransform();
+    if (!sprite || !rt) return;
+    const Rect px = sprite->Rect();
+    const float toUnits = 100.0f / sprite->PixelsPerUnit();
+    rt->SetAnchorMax(rt->AnchorMin());
+    rt->SetSizeDelta({px.width * toUnits, px.height * toUnits});
+}
+
 namespace {
 
 constexpr float kEps = 1e-6f;
@@ -148,6 +158,42 @@ void Image::Populate(UiDrawList& list, const Matrix4x4& toScreen, const Rect& re
         hi = Vector2::Max(hi, q.corners[i]);
     }
     q.rect = Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+
+    // Nine-slice: the sprite's borders keep their size, the middle stretches.
+    const Vector4 border = sprite ? sprite->Border() : Vector4();
+    if (m_Type == ImageType::Sliced && sprite && (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0)) {
+        const Rect px = sprite->Rect();
+        // Sprite pixels to canvas units (100 pixels per unit draws one pixel per unit).
+        const float toUnits = 100.0f / sprite->PixelsPerUnit();
+        float l = border.x * toUnits, b = border.y * toUnits, r = border.z * toUnits, t = border.w * toUnits;
+        // Borders that do not fit shrink together.
+        if (l + r > rect.width && l + r > 0) {
+            const float k = rect.width / (l + r);
+            l *= k;
+            r *= k;
+        }
+        if (b + t > rect.height && b + t > 0) {
+            const float k = rect.height / (b + t);
+            b *= k;
+            t *= k;
+        }
+        const float xs[4] = {0, l / rect.width, 1 - r / rect.width, 1};
+        const float ys[4] = {0, b / rect.height, 1 - t / rect.height, 1};
+        const float us[4] = {q.uv.x, q.uv.x + (px.width > 0 ? border.x / px.width : 0) * q.uv.width,
+                             q.uv.XMax() - (px.width > 0 ? border.z / px.width : 0) * q.uv.width, q.uv.XMax()};
+        const float vs[4] = {q.uv.y, q.uv.y + (px.height > 0 ? border.y / px.height : 0) * q.uv.height,
+                             q.uv.YMax() - (px.height > 0 ? border.w / px.height : 0) * q.uv.height, q.uv.YMax()};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                const UiVertex v00{toPixels({xs[i], ys[j]}), {us[i], vs[j]}, color};
+                const UiVertex v01{toPixels({xs[i], ys[j + 1]}), {us[i], vs[j + 1]}, color};
+                const UiVertex v11{toPixels({xs[i + 1], ys[j + 1]}), {us[i + 1], vs[j + 1]}, color};
+                const UiVertex v10{toPixels({xs[i + 1], ys[j]}), {us[i + 1], vs[j]}, color};
+                for (const UiVertex& v : {v00, v01, v11, v00, v11, v10}) list.AddVertex(q, v);
+            }
+        return;
+    }
 
     FillPolygon poly;
     if (filled) BuildFillTriangles(m_FillMethod, m_FillOrigin, m_FillClockwise, m_FillAmount, poly);

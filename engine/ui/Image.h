@@ -1,6 +1,7 @@
 #pragma once
 // A UI image: a sprite (or plain colour without one) stretched over the rectangle, optionally filled
-// only partly (horizontal, vertical or radial) by FillAmount.
+// only partly (horizontal, vertical or radial) by FillAmount. Sliced images keep the sprite's borders
+// at their size and stretch the middle; tiled ones are drawn stretched.
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -25,6 +26,8 @@ public:
     void SetFillOrigin(int origin) { m_FillOrigin = origin; }
     bool FillClockwise() const { return m_FillClockwise; }
     void SetFillClockwise(bool cw) { m_FillClockwise = cw; }
+    // Sizes the rectangle to the sprite (100 sprite pixels per unit: one pixel per canvas unit).
+    void SetNativeSize();
 
     void Populate(UiDrawList& list, const Matrix4x4& toScreen, const Rect& rect, const Rect& clip) const override;
 

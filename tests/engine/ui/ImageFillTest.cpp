@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "engine/render/Sprite.h"
 
 namespace fl::test {
 namespace {
@@ -103,6 +104,29 @@ TEST_F(ImageTest, FillAmountIsClampedAndAHalfFilledImageDrawsHalf) {
     float maxX = 0;
     for (uint32_t i = 0; i < q.vertexCount; ++i) maxX = std::max(maxX, list.Vertices()[q.firstVertex + i].position.x);
     EXPECT_NEAR(maxX, 500, 1e-3f);
+}
+
+TEST_F(ImageTest, SlicedImagesKeepTheirBorders) {
+    Texture2D texture(30, 30);
+    auto sprite = Sprite::Create(&texture);
+    sprite->SetBorder({10, 10, 10, 10});
+    Canvas* canvas = MakeCanvas();
+    Image* image = MakeImage(canvas->GetTransform(), "Panel", {0, 0}, {200, 100});
+    image->SetSprite(sprite.get());
+    image->SetType(ImageType::Sliced);
+    Step();
+    const UiDrawList& list = UiSystem::Get().DrawList();
+    ASSERT_EQ(list.Quads().size(), 1u);
+    const UiQuad& q = list.Quads()[0];
+    ASSERT_EQ(q.vertexCount, 54u);
+    // The bottom-left piece: 10 x 10 pixels showing the sprite's bottom-left third.
+    const UiVertex& far = list.Vertices()[q.firstVertex + 2];
+    EXPECT_EQ(far.position, Vector2(410, 360));
+    EXPECT_NEAR(far.uv.x, 1 / 3.0f, 1e-5f);
+    EXPECT_NEAR(far.uv.y, 1 / 3.0f, 1e-5f);
+
+    image->SetNativeSize();
+    EXPECT_EQ(image->GetRectTransform()->SizeDelta(), Vector2(30, 30));
 }
 
 TEST_F(ImageTest, DrawOrderFollowsSortOrderAndSiblings) {
