@@ -193,8 +193,9 @@ protected:
         return o;
     }
 
-    // The camera, then the game manager, which copies the level template and enters Idle.
-    Level* Load(bool playing = true) {
+    // The camera, then the game manager, which copies the level template (the one built here unless
+    // another is given) and enters Idle.
+    Level* Load(bool playing = true, Level* levelTemplate = nullptr) {
         fl::SceneObject* cam = Engine().CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->GetTransform()->SetPosition({0, 20, 0});
@@ -206,7 +207,7 @@ protected:
         fl::SceneObject* o = Engine().CreateObject("GameManager");
         o->SetActive(false);
         auto* gm = o->AddComponent<GameManager>();
-        gm->Levels = {m_Template->GetComponent<Level>()};
+        gm->Levels = {levelTemplate ? levelTemplate : m_Template->GetComponent<Level>()};
         gm->MoneyEarningAmount = 10;
         o->SetActive(true);
         if (playing) gm->StartLevel();
