@@ -2,7 +2,13 @@
 // The game manager's direct calls into the camera manager and the analytics facade. Those modules
 // are built on top of the core, so each installs its side here when its code is linked in; until a
 // side is installed its calls do nothing. The game manager makes the calls at fixed points of the
-// level cycle, which the steps below name.
+// level cycle, which the steps below name. A module installs its side from a static initialiser in
+// its own .cpp, for example:
+//
+//     static const bool s_Installed = [] {
+//         GameFlowCalls::Analytics() = [](LevelCycleStep step) { ... };
+//         return true;
+//     }();
 #include <functional>
 
 enum class LevelCycleStep {

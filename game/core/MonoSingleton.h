@@ -1,6 +1,7 @@
 #pragma once
 // The in-house library's small singleton: the component that woke last is the instance.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@ public:
     }
 
     void Wake() final {
+        static_assert(std::is_base_of_v<MonoSingleton<T>, T>, "T derives from MonoSingleton<T>");
         _instance = static_cast<T*>(this);
         Init();
     }

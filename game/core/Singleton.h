@@ -20,6 +20,8 @@ public:
     }
 
     static T* Instance() {
+        static_assert(std::is_base_of_v<fl::Component, T> && std::is_base_of_v<ISingelton, T>,
+                      "Singleton<T> is for components that implement ISingelton");
         if (T* live = s_Instance.Get()) return live;
         T* found = fl::FindObjectOfType<T>();
         s_Instance = found;

@@ -122,6 +122,26 @@ TEST_F(GameManagerTest, FreshInstallLoadsTheFirstLevelInIdle) {
     EXPECT_NE(gm->CurrentLevel.Get(), gm->Levels[0].Get());
 }
 
+TEST_F(GameManagerTest, CopyStandsAtTheTemplatesPlaceAtTheSceneRoot) {
+    fl::SceneObject* t = fl::Engine::Get().CreateObject("Placed", fl::Engine::Get().TemplateScene());
+    t->GetTransform()->SetPosition({1, 2, 3});
+    t->GetTransform()->SetRotation(fl::Quaternion::Euler({0, 90, 0}));
+    fl::SceneObject* child = fl::Engine::Get().CreateObject("Ground", fl::Engine::Get().TemplateScene());
+    child->GetTransform()->SetParent(t->GetTransform());
+    fl::SceneObject* o = Make("GameManager");
+    o->SetActive(false);
+    auto* gm = o->AddComponent<GameManager>();
+    gm->Levels = {t->AddComponent<Level>()};
+    o->SetActive(true);
+
+    fl::Transform* copy = gm->CurrentLevel->GetTransform();
+    EXPECT_EQ(copy->Parent(), nullptr);
+    EXPECT_EQ(copy->Position(), fl::Vector3(1, 2, 3));
+    EXPECT_NEAR(fl::Quaternion::Angle(copy->Rotation(), fl::Quaternion::Euler({0, 90, 0})), 0.0f, 1e-3f);
+    ASSERT_EQ(copy->ChildCount(), 1);
+    EXPECT_EQ(copy->GetChild(0)->GetSceneObject()->Name(), "Ground");
+}
+
 TEST_F(GameManagerTest, StoredLevelPicksTheTemplateModuloTheCount) {
     struct Case {
         int stored;

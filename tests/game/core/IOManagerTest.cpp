@@ -285,6 +285,15 @@ TEST_F(IOManagerTest, FailedSaveLeavesNoTemporaryFileBehind) {
     EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"taken"});
 }
 
+TEST_F(IOManagerTest, FileInThePlaceOfTheFolderFailsTheSaveWithAnError) {
+    TempDir::WriteBytes(Folder(), "not a folder");
+    SaveProbe probe;
+    LogCapture log;
+    EXPECT_FALSE(m_IO->Save("slot", probe));
+    EXPECT_GE(log.CountContaining(LogLevel::Error, Folder()), 1);
+    EXPECT_EQ(TempDir::ReadBytes(Folder()), "not a folder");
+}
+
 TEST_F(IOManagerTest, TextThatCannotBecomeJsonKeepsTheEarlierSave) {
     SaveProbe probe;
     ASSERT_TRUE(m_IO->Save("slot", probe));
