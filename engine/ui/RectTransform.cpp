@@ -48,7 +48,14 @@ void RectTransform::Sync() const {
     if (!t) return;
     const Vector3& lp = t->LocalPosition();
     const Vector2 local{lp.x, lp.y};
-    if (!SameBits(local, m_AppliedLocal)) {
+    const int parent = t->Parent() ? t->Parent()->InstanceId() : 0;
+    if (parent != m_AppliedParent) {
+        // A new parent: the Transform's place in it becomes the anchored position.
+        m_AnchoredPosition = local - AnchorReference();
+        m_AppliedLocal = local;
+        m_AppliedReference = AnchorReference();
+        m_AppliedParent = parent;
+    } else if (!SameBits(local, m_AppliedLocal)) {
         // Someone moved the Transform: that place becomes the anchored position.
         m_AnchoredPosition = local - m_AppliedReference;
         m_AppliedLocal = local;
@@ -69,6 +76,7 @@ void RectTransform::Apply() {
     if (lp.x != local.x || lp.y != local.y) t->SetLocalPosition({local.x, local.y, lp.z});
     m_AppliedLocal = local;
     m_AppliedReference = ref;
+    m_AppliedParent = t->Parent() ? t->Parent()->InstanceId() : 0;
     m_Applied = true;
 }
 

@@ -87,6 +87,7 @@ private:
     // What the last layout wrote into the Transform, to tell moves made by others.
     mutable Vector2 m_AppliedLocal;
     mutable Vector2 m_AppliedReference;
+    mutable int m_AppliedParent = 0;  // instance id of the parent it was laid out in (0: none)
     mutable bool m_Applied = false;
     Ref<Canvas> m_DrivingCanvas;
 };

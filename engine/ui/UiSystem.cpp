@@ -29,7 +29,7 @@ bool HasHandler(const SceneObject* o) {
 // The nearest object from `o` up through its parents that takes events of kind I.
 template <class I>
 SceneObject* FindHandler(SceneObject* o) {
-    for (Transform* t = o ? o->GetTransform() : nullptr; t; t = t->Parent())
+    for (Transform* t = IsLive(o) ? o->GetTransform() : nullptr; t; t = t->Parent())
         if (HasHandler<I>(t->GetSceneObject())) return t->GetSceneObject();
     return nullptr;
 }

@@ -102,6 +102,24 @@ TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(rt->GetTransform()->Position(), Vector3(500, 410, 0));
 }
 
+TEST_F(RectTransformTest, ReparentingKeepsTheWorldPlace) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* corner = MakeRect(canvas->GetTransform(), "Corner", {0, 0}, {100, 100});
+    corner->SetAnchorMin({0, 0});
+    corner->SetAnchorMax({0, 0});
+    corner->SetAnchoredPosition({100, 100});  // centre at pixel (100, 100)
+    RectTransform* item = MakeRect(canvas->GetTransform(), "Item", {0, 0}, {10, 10});
+    item->SetAnchorMin({1, 1});
+    item->SetAnchorMax({1, 1});
+    item->SetAnchoredPosition({-500, -400});  // the screen centre
+    Step();
+    item->GetTransform()->SetParent(corner->GetTransform(), true);
+    Step();
+    EXPECT_EQ(item->GetTransform()->Position(), Vector3(500, 400, 0));
+    // Anchored to the corner rectangle's top-right at (150, 150) now.
+    EXPECT_EQ(item->AnchoredPosition(), Vector2(350, 250));
+}
+
 TEST_F(RectTransformTest, OffsetsAndSizeWithAnchorsAgreeWithSizeDelta) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect(canvas->GetTransform(), "R", {10, 0}, {100, 40});
