@@ -1,5 +1,6 @@
 #include "engine/render/MeshFilter.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 
 namespace fl {
@@ -8,6 +9,24 @@ FL_REGISTER(MeshFilter)
 
 MeshFilter::MeshFilter() = default;
 MeshFilter::~MeshFilter() = default;
+
+void MeshFilter::OnAfterLoad() {
+    if (m_Primitive.empty() || m_SharedMesh) return;
+    static const struct {
+        const char* name;
+        PrimitiveType type;
+    } kNames[] = {{"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere},
+                  {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
+                  {"Plane", PrimitiveType::Plane},       {"Quad", PrimitiveType::Quad}};
+    for (const auto& n : kNames)
+        if (m_Primitive == n.name) {
+            m_SharedMesh = fl::Mesh::Primitive(n.type);
+            return;
+        }
+    Log::Error("MeshFilter.Primitive: \"" + m_Primitive +
+                   "\" is not one of Cube, Sphere, Capsule, Cylinder, Plane, Quad; the object shows no mesh",
+               this);
+}
 
 void MeshFilter::SetSharedMesh(fl::Mesh* mesh) {
     if (m_OwnMesh && mesh == m_OwnMesh.get()) return;

@@ -2,6 +2,7 @@
 // Which mesh a scene object shows. SharedMesh() is the asset as assigned; Mesh() gives the object its
 // own copy on the first call (later calls return that copy), so changing it leaves the asset alone.
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
@@ -14,10 +15,14 @@ public:
     MeshFilter();
     ~MeshFilter() override;
 
+    // Scene files name a mesh asset ({"asset": "models/plane.obj"}) or a built-in primitive by name
+    // ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"), used when no mesh asset is given.
     template <class V>
     void Fields(V& v) {
         v("Mesh", m_SharedMesh);
+        v("Primitive", m_Primitive);
     }
+    void OnAfterLoad() override;
 
     fl::Mesh* SharedMesh() const { return m_SharedMesh.Get(); }
     // Assigns the mesh as it is (shared); drops an own copy.
@@ -30,6 +35,7 @@ public:
 private:
     Ref<fl::Mesh> m_SharedMesh;
     std::unique_ptr<fl::Mesh> m_OwnMesh;
+    std::string m_Primitive;
 };
 
 }  // namespace fl

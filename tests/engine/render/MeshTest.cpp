@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Fields.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "support/EngineTest.h"
@@ -97,6 +98,28 @@ TEST_F(MeshTest, MeshFilterGivesAnOwnCopyOnRequest) {
     ASSERT_TRUE(own->SetTriangles(tris));
     EXPECT_NE(Mesh::Cube()->Triangles(), own->Triangles());
     EXPECT_EQ(own->Vertices(), Mesh::Cube()->Vertices());
+}
+
+TEST_F(MeshTest, SceneFilesNameBuiltInPrimitives) {
+    struct Case {
+        const char* json;
+        Mesh* expected;
+        int errors;
+    };
+    const Case cases[] = {
+        {R"({"Primitive": "Sphere"})", Mesh::Sphere(), 0},
+        {R"({"Primitive": "Cone"})", nullptr, 1},
+        {R"({})", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        auto* filter = Make("Prop")->AddComponent<MeshFilter>();
+        std::vector<std::string> errors;
+        LogCapture log;
+        ReadFieldsJson(*filter, nlohmann::json::parse(c.json), "prop", errors);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(filter->SharedMesh(), c.expected) << c.json;
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), c.errors) << c.json;
+    }
 }
 
 TEST_F(MeshTest, ObjFacesAreTriangulatedMirroredAndShareCorners) {
