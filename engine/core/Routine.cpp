@@ -25,6 +25,7 @@ struct RoutineScheduler::State {
 };
 
 namespace {
+constexpr double kWaitSlack = 1e-6;
 RoutineScheduler& Scheduler() { return Engine::Get().Routines(); }
 }  // namespace
 
@@ -141,8 +142,9 @@ void RoutineScheduler::Suspend(uint64_t stateId, WaitKind kind, double amount, u
     s->frame = Time::FrameCount();
     s->other = other;
     switch (kind) {
-        case WaitKind::GameSeconds: s->until = Time::ElapsedTimeAsDouble() + amount; break;
-        case WaitKind::RealSeconds: s->until = Time::UnscaledElapsedTimeAsDouble() + amount; break;
+        // Frame times are floats: five frames of 0.02f sum to just under 0.1, so allow a hair of slack.
+        case WaitKind::GameSeconds: s->until = Time::ElapsedTimeAsDouble() + amount - kWaitSlack; break;
+        case WaitKind::RealSeconds: s->until = Time::UnscaledElapsedTimeAsDouble() + amount - kWaitSlack; break;
         case WaitKind::EndOfFrame: s->eofSerial = m_EofSerial; break;
         default: break;
     }

@@ -187,3 +187,27 @@ TEST_F(LifecycleTest, BehaviourWithoutCallbacksIsNotTicked) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+class Waiter : public Behaviour {
+    FL_OBJECT(Waiter, Behaviour)
+public:
+    int resumedAtFrame = -1;
+    Routine Wait(float seconds) {
+        co_await WaitSeconds{seconds};
+        resumedAtFrame = Time::FrameCount();
+    }
+};
+FL_REGISTER(Waiter)
+
+// Float frame times add up to a hair under the wait: five 0.02 s frames still make 0.1 s.
+TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
+    auto* w = Make("waiter")->AddComponent<Waiter>();
+    const int start = Time::FrameCount();
+    w->StartRoutine(w->Wait(0.1f));
+    Step(6, 0.02f);
+    EXPECT_EQ(w->resumedAtFrame, start + 5);
+}
+}  // namespace
+}  // namespace fl::test
