@@ -60,15 +60,17 @@ public:
 
 private:
     // The stored argument as the method's parameter type: numbers convert between int and float (files
-    // often write 1 for 1.0), objects by dynamic type; anything else gives the type's default.
+    // often write 1 for 1.0), enumerations from int, objects by dynamic type; a mismatch gives the default.
     template <class D>
     static D Convert(const CallArg& arg) {
         if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
             auto* p = std::get_if<Object*>(&arg);
             return p ? dynamic_cast<D>(*p) : nullptr;
-        } else if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) {
+        } else if constexpr ((std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) || std::is_enum_v<D>) {
+            // Enumerations are stored as their number, as everywhere else in files.
             if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
-            if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+            if constexpr (!std::is_enum_v<D>)
+                if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
             return D{};
         } else {
             if (auto* v = std::get_if<D>(&arg)) return *v;

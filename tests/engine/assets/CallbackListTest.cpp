@@ -12,6 +12,8 @@ namespace {
 
 std::vector<std::string> g_Calls;
 
+enum class Mood { Calm, Happy, Angry };
+
 class Receiver : public Behaviour {
     FL_OBJECT(Receiver, Behaviour)
 public:
@@ -23,12 +25,14 @@ public:
         m("TakeString", &Receiver::TakeString);
         m("TakeBool", &Receiver::TakeBool);
         m("TakeObject", &Receiver::TakeObject);
+        m("TakeMood", &Receiver::TakeMood);
     }
     void Ping() { g_Calls.push_back(Name() + ".Ping"); }
     void TakeInt(int v) { g_Calls.push_back("int " + std::to_string(v)); }
     void TakeFloat(float v) { g_Calls.push_back("float " + std::to_string(v)); }
     void TakeString(const std::string& v) { g_Calls.push_back("string " + v); }
     void TakeBool(bool v) { g_Calls.push_back(v ? "bool true" : "bool false"); }
+    void TakeMood(Mood m) { g_Calls.push_back("mood " + std::to_string(static_cast<int>(m))); }
     void TakeObject(SceneObject* o) { g_Calls.push_back("object " + (o ? o->Name() : std::string("none"))); }
 };
 FL_REGISTER(Receiver)
@@ -93,6 +97,8 @@ TEST_F(CallbackListTest, ArgumentsReachTheMethod) {
         {"TakeObject", static_cast<Object*>(other), "object other"},
         {"TakeObject", static_cast<Object*>(r), "object none"},  // a component is not a SceneObject
         {"TakeInt", CallArg{}, "int 0"},
+        {"TakeInt", std::string("7"), "int 0"},  // no conversion from text
+        {"TakeMood", 2, "mood 2"},
     };
     for (const Case& c : cases) {
         g_Calls.clear();
