@@ -154,17 +154,22 @@ void SceneDrawer::DrawCamera(Camera& camera) {
         if (!mask.Contains(r->GetSceneObject()->Layer())) continue;
         const Material* m = r->DrawMaterial();
         const int queue = m ? m->RenderQueue() : (dynamic_cast<MeshRenderer*>(r) ? 2000 : 3000);
-        const float depth = view.MultiplyPoint3x4(r->Bounds().center).z;
-        m_Sorted.push_back({r, queue, r->SortingOrder(), depth});
+        float depth = view.MultiplyPoint3x4(r->Bounds().center).z;
+        if (!std::isfinite(depth)) depth = 0;  // a broken transform must not break the sort's ordering
+        m_Sorted.push_back({r, queue, r->SortingOrder(), depth, static_cast<int>(m_Sorted.size())});
     }
     // Opaque front to back (fewer overdrawn pixels), transparent back to front over them.
-    std::stable_sort(m_Sorted.begin(), m_Sorted.end(), [](const Sorted& a, const Sorted& b) {
+    std::sort(m_Sorted.begin(), m_Sorted.end(), [](const Sorted& a, const Sorted& b) {
         const bool at = a.queue >= 2500, bt = b.queue >= 2500;
         if (at != bt) return !at;
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (!at) return a.depth < b.depth;
-        if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
+        if (!at) {
+            if (a.depth != b.depth) return a.depth < b.depth;
+        } else {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+        }
+        return a.index < b.index;
     });
     for (const Sorted& s : m_Sorted) DrawRenderer(*s.renderer, camera);
     gl.EndPass();

@@ -44,6 +44,7 @@ private:
         int queue;
         int order;
         float depth;
+        int index;  // enable order: the last tie-break, so the sort needs no stable (allocating) variant
     };
     GlRenderer* m_Renderer = nullptr;
     std::vector<Sorted> m_Sorted;
