@@ -1,0 +1,234 @@
+#pragma once
+// Inside of the physics module: the Bullet world, the registry of colliders and bodies, the contact table.
+// Only engine/physics includes this header.
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/LayerMask.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace fl {
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic };
+
+// What a Bullet collision object stands for; its user pointer points here.
+struct ObjectTag {
+    Collider* collider = nullptr;  // a collider with its own object, or none for a body's compound
+    Rigidbody* body = nullptr;     // the body of a compound, or the body a collider rides on
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    bool hollow = false;  // a body without colliders: moves, touches nothing
+    int layer = 0;
+};
+
+// Sizes a shape was built from: a rebuild is needed only when these change.
+struct ShapeKey {
+    std::array<float, 4> dims{};
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderImpl {
+    ObjectTag tag;
+    int index = -1;        // slot in the registry while enabled
+    uint32_t epoch = 0;    // bumped whenever the collider leaves the world
+    uint64_t version = ~0ull;  // transform version last seen
+    Ref<Rigidbody> attached;   // body this collider moves with
+    bool resolved = false;     // attachment known
+    bool shapeDirty = true;
+    bool valid = false;        // a shape could be built from the sizes
+    bool inWorld = false;      // own object added to the world
+    bool inCompound = false;
+    int part = -1;             // child index in the body's compound, or wheel index in its vehicle
+    ShapeKey key;
+    // Mesh storage that Bullet reads from (declared before the shape that points into it).
+    std::vector<btVector3> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object (static, trigger, character)
+    btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
+};
+
+struct BodyImpl {
+    ObjectTag tag;
+    int index = -1;
+    uint64_t version = ~0ull;
+    bool dirty = true;  // compound or settings must be rebuilt
+    bool inWorld = false;
+    std::unique_ptr<btSphereShape> placeholder;  // stands in for the shape of a body without colliders
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider*> members;        // solid colliders that move with the body
+    std::vector<Collider*> parts;          // the members in the compound, in child order
+    std::vector<WheelCollider*> wheels;    // wheels in vehicle order
+    bool wheelsDirty = false;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
+    btTransform lastGood;             // last finite pose, restored if the solver blows up
+    float dampingDt = -1;
+};
+
+class PhysicsSystem final : public EngineSystem {
+public:
+    static PhysicsSystem& Get();
+
+    // EngineSystem.
+    int SystemOrder() const override { return -100; }
+    void PhysicsStep(float fixedDelta) override;
+    void OnSceneObjectDestroyed(SceneObject& object) override;
+    void OnReset() override;
+
+    // Registry, called by the components.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);  // sizes or trigger flag
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    // Structural changes (mass, kinematic) rebuild the body; the rest applies at once.
+    void BodySettingsChanged(Rigidbody& b, bool structural);
+    void AddConstantForce(ConstantForce& f);
+    void RemoveConstantForce(ConstantForce& f);
+    // Makes sure the body exists in Bullet (after structure changes); none when it cannot.
+    btRigidBody* EnsureBody(Rigidbody& b);
+
+    // Brings Bullet up to date with transforms and structure.
+    void Sync();
+    void SyncIfAuto() {
+        if (m_AutoSync) Sync();
+    }
+
+    // Queries.
+    bool RaycastClosest(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, const char* who);
+    int RaycastEvery(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out, const char* who);
+    bool RaycastOne(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit);
+    CollisionFlags MoveCharacter(CharacterController& cc, const Vector3& motion);
+    bool WheelPose(const WheelCollider& w, Vector3& position, Quaternion& rotation) const;
+    bool WheelHitInfo(const WheelCollider& w, WheelHit* hit) const;
+    float WheelRpm(const WheelCollider& w) const;
+
+    // Settings.
+    Vector3 Gravity() const { return m_Gravity; }
+    void SetGravity(const Vector3& g);
+    bool LayersCollide(int a, int b) const;
+    void SetLayersCollide(int a, int b, bool collide);
+    bool AutoSync() const { return m_AutoSync; }
+    void SetAutoSync(bool on) { m_AutoSync = on; }
+
+    // Filtering shared by the broadphase and the queries.
+    bool ShouldPair(const ObjectTag& a, const ObjectTag& b) const;
+    static ObjectTag* TagOf(const btCollisionObject* o) {
+        return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+    }
+    // The collider behind a part of a collision object (compound child index or -1).
+    static Collider* ColliderOf(const btCollisionObject* o, int part);
+    btDiscreteDynamicsWorld& World() { return *m_World; }
+    float LastStep() const { return m_LastStep; }
+
+private:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    struct Pair {
+        uint64_t key = 0;
+        Ref<Collider> a, b;  // a has the lower instance id
+        // The same colliders without the liveness test: a collider destroyed during the contact pass keeps
+        // its memory until the end of the frame, so the survivor can still be told the contact ended.
+        Collider* rawA = nullptr;
+        Collider* rawB = nullptr;
+        bool trigger = false;
+        bool dead = false;  // ended early (disabled, destroyed); dropped at the next step
+        uint32_t first = 0, count = 0;  // contact points in the pool of this step
+        Vector3 velocityA, velocityB;   // before the step
+    };
+    struct Observation {
+        uint64_t key;
+        uint32_t seq;
+        Collider* a;
+        Collider* b;
+        float distance;
+        Vector3 point;
+        Vector3 normal;  // from b towards a
+    };
+    enum class Phase : uint8_t { Begin, Stay, End };
+    struct Event {
+        Phase phase;
+        uint32_t pair;  // index into m_Pairs (begin/stay) or m_Ended (end)
+    };
+    // Per nesting depth of contact callbacks, so a callback that ends contacts does not overwrite the
+    // data its caller is still reading.
+    struct Scratch {
+        std::vector<Ref<Behaviour>> receivers;
+        Collision collision;
+        std::vector<Pair> ended;
+    };
+
+    void RemoveFromWorld(ColliderImpl& ci);
+    void RemoveFromWorld(BodyImpl& bi);
+    void AddToWorld(ColliderImpl& ci);
+    void AddToWorld(BodyImpl& bi);
+    void Refilter();
+    void ResolveAttachments();
+    void Attach(Collider& c, Rigidbody* body);
+    bool BuildShape(Collider& c);
+    ShapeKey KeyFor(const Collider& c) const;
+    void SyncCollider(Collider& c);
+    void SyncBody(Rigidbody& b);
+    void RebuildBody(Rigidbody& b);
+    void RebuildVehicle(Rigidbody& b);
+    void ApplyBodySettings(Rigidbody& b, float dt);
+    void WriteBack();
+    void UpdateContacts();
+    void DispatchEvents();
+    void EndContactsOf(const Collider& c);
+    void Deliver(Phase phase, const Pair& p);
+    void DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA, Scratch& s);
+    Scratch& ScratchAt(int depth);
+    btVector3 WorldGravityFor(const Rigidbody& b) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<btOverlapFilterCallback> m_Filter;
+
+    std::vector<Collider*> m_Colliders;  // enabled colliders; each removes itself when disabled
+    std::vector<Rigidbody*> m_Bodies;
+    std::vector<ConstantForce*> m_Forces;
+    bool m_StructureDirty = false;
+
+    std::vector<Pair> m_Pairs, m_NextPairs;  // sorted by key
+    std::vector<ContactPoint> m_Points, m_NextPoints;
+    std::vector<Observation> m_Observations;
+    std::vector<Event> m_Events;
+    std::vector<Pair> m_Ended;  // pairs that ended in this step
+    std::vector<std::unique_ptr<Scratch>> m_Scratch;
+    int m_Depth = 0;        // nesting of contact callbacks
+    int m_Dispatching = 0;  // inside the contact pass of a step
+
+    Vector3 m_Gravity{0, -9.81f, 0};
+    std::array<uint32_t, 32> m_IgnoreLayers{};  // bit b of entry a: layers a and b ignore each other
+    bool m_AutoSync = true;
+    float m_LastStep = 0.02f;
+};
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+}  // namespace fl

@@ -1,0 +1,7 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Register.h"
+
+namespace fl::test {
+FL_REGISTER(ContactLog)
+}
