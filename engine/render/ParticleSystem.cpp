@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fl {
@@ -12,7 +13,6 @@ namespace fl {
 FL_REGISTER(ParticleSystem)
 
 namespace {
-constexpr float kGravity = -9.81f;
 // The pool is allocated once per size; a bigger setting than this is clamped (and reported).
 constexpr int kPoolLimit = 100000;
 uint32_t g_SeedCounter = 0x9E3779B9u;
@@ -119,7 +119,7 @@ void ParticleSystem::Simulate(float dt) {
 
     // Age and move the live particles; the dead are replaced by the last one (order does not matter).
     const Transform* t = GetTransform();
-    Vector3 gravity(0, kGravity * GravityModifier, 0);
+    Vector3 gravity = GravityModifier != 0 ? Physics::Gravity() * GravityModifier : Vector3::Zero();
     if (SimulationSpace == ParticleSimulationSpace::Local && t) gravity = t->InverseTransformDirection(gravity);
     for (int i = 0; i < m_Count;) {
         Particle& p = m_Pool[static_cast<size_t>(i)];
@@ -146,7 +146,7 @@ void ParticleSystem::Simulate(float dt) {
         Emit(BurstCount);
         m_BurstDone = true;
     }
-    const float duration = Duration > 0 ? Duration : 1e-3f;
+    const float duration = Duration > 0.01f ? Duration : 0.01f;  // a zero cycle would never end
     float remaining = dt;
     while (remaining > 0) {
         const float step = std::min(remaining, duration - m_Time);

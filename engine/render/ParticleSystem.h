@@ -59,7 +59,7 @@ public:
     float StartSpeed = 5.0f;
     float StartSize = 1.0f;
     Color StartColor = Color::White();
-    float GravityModifier = 0.0f;  // times the world gravity (0, -9.81, 0)
+    float GravityModifier = 0.0f;  // times the world gravity (Physics::Gravity())
     float RateOverTime = 10.0f;    // particles per second while emitting
     int BurstCount = 0;            // emitted at once at the start of every cycle
     int MaxParticles = 1000;
