@@ -35,6 +35,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -422,6 +423,57 @@ TEST_F(WindowEventTest, ClosingTheWindowAsksTheLoopToStop) {
     Push(quit);
     s_Backend->PollEvents();
     EXPECT_TRUE(s_Backend->CloseRequested());
+}
+
+TEST_F(RenderTest, RichTextDrawsEachStyleInItsColour) {
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* o = SceneObject::Create("Rich");
+    o->GetTransform()->SetParent(canvas->GetTransform(), false);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({20, 100});
+    rt->SetSizeDelta({500, 80});
+    auto* label = o->AddComponent<RichTextLabel>();
+    label->SetFontSize(36);
+    label->SetColor(Color::White());
+    label->SetText("<color=#ff0000>Red</color> <b><color=#00ff00>Green</color></b> white");
+    Picture pic = Render(1);
+    // Count pixels of each colour and where they lie from left to right.
+    struct Ink {
+        Color color;
+        int count = 0, minX = 1 << 20, maxX = -1;
+    } inks[] = {{Color::Red()}, {Color::Green()}, {Color::White()}};
+    for (int y = 100; y < 180; ++y)
+        for (int x = 20; x < 520; ++x)
+            for (Ink& ink : inks)
+                if (Near(pic.At(x, y), ink.color, 0.1f)) {
+                    ++ink.count;
+                    ink.minX = std::min(ink.minX, x);
+                    ink.maxX = std::max(ink.maxX, x);
+                }
+    for (const Ink& ink : inks) EXPECT_GT(ink.count, 100) << Describe(ink.color);
+    EXPECT_LT(inks[0].maxX, inks[1].minX);  // red, then green, then white
+    EXPECT_LT(inks[1].maxX, inks[2].minX);
+}
+
+TEST_F(RenderTest, CamerasDrawIntoTheirViewports) {
+    auto addCamera = [](const char* name, Rect viewport, Color background, float depth) {
+        SceneObject* o = SceneObject::Create(name);
+        auto* c = o->AddComponent<Camera>();
+        c->SetRect(viewport);
+        c->SetBackgroundColor(background);
+        c->SetDepth(depth);
+        return c;
+    };
+    addCamera("Left", {0, 0, 0.5f, 1}, Color::Red(), 0);
+    addCamera("Right", {0.5f, 0, 0.5f, 1}, Color::Blue(), 1);
+    Picture pic = Render(1);
+    EXPECT_TRUE(Near(pic.At(kWidth / 4, kHeight / 2), Color::Red())) << Describe(pic.At(kWidth / 4, kHeight / 2));
+    EXPECT_TRUE(Near(pic.At(kWidth * 3 / 4, kHeight / 2), Color::Blue()));
 }
 
 TEST_F(RenderTest, ResizingUpdatesTheScreen) {
