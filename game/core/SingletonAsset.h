@@ -9,8 +9,8 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
 
-// Where SingletonAsset looks for assets that are not loaded yet. The asset module installs a finder
-// that loads every asset of a type name it can reach; without one the lookup finds nothing.
+// Where SingletonAsset looks for assets that are not loaded yet: by default every data asset of that
+// type name the asset database can load (files named *.asset.json); tests may swap the finder.
 class SingletonAssetLookup {
 public:
     using Finder = std::vector<fl::Object*> (*)(std::string_view typeName);
