@@ -199,7 +199,13 @@ Object* AssetDatabase::TryLoad(std::string_view rawPath, std::string& error) {
         why = "no such file under " + s.root;
     } else {
         s.loading.insert(path);
-        result = loader->second(file, why);
+        try {
+            result = loader->second(file, why);
+        } catch (const std::exception& e) {
+            // A loader of another module that throws must not take the game down.
+            result = {};
+            why = std::string("the loader failed: ") + e.what();
+        }
         s.loading.erase(path);
     }
     Object* o = result.asset ? result.asset.get() : result.borrowed;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "engine/assets/Asset.h"
@@ -157,6 +158,10 @@ TEST_F(AssetTest, ModulesRegisterLoadersBySuffix) {
         }
         return n;
     });
+    AssetDatabase::RegisterLoader(".bad", [](const AssetFile&, std::string&) -> LoadResult {
+        throw std::runtime_error("broken decoder");
+    });
+    Write("x.bad", "?");
     Write("hello.note", "hi");
     Write("empty.note", "");
     auto* n = AssetDatabase::Load<Note>("hello.note");
@@ -166,6 +171,8 @@ TEST_F(AssetTest, ModulesRegisterLoadersBySuffix) {
     LogCapture log;
     EXPECT_EQ(AssetDatabase::LoadObject("empty.note"), nullptr);
     EXPECT_TRUE(log.Has(LogLevel::Error, "empty.note: empty note"));
+    EXPECT_EQ(AssetDatabase::LoadObject("x.bad"), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "x.bad: the loader failed: broken decoder"));
 }
 
 TEST_F(AssetTest, ResourcesFindDataAssetsByNameOrPath) {
