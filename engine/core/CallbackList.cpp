@@ -41,6 +41,8 @@ void CallbackList::Invoke() {
         std::string problem;
         if (!target) {
             problem = call.target.IsAssigned() ? "its target was destroyed" : "it has no target";
+        } else if (call.arg.is_structured()) {
+            problem = "its \"arg\" must be a boolean, number or string, got " + call.arg.dump();
         } else if (!TypeRegistry::Get().Invoke(*target, call.method, call.Argument())) {
             problem = std::string("type '") + target->TypeName() + "' has no method of that name";
         }

@@ -174,6 +174,19 @@ TEST_F(CallbackListTest, JsonRoundTripKeepsPersistentCallsOnly) {
     EXPECT_EQ(loaded->OnClick.ListenerCount(), 0);
 }
 
+TEST_F(CallbackListTest, AnArgumentThatIsNoValueIsAnError) {
+    auto* r = MakeReceiver("r");
+    auto* clicker = Make("button")->AddComponent<Clicker>();
+    std::vector<std::string> errors;
+    nlohmann::json j = {{"OnClick", {{"calls", {{{"target", {{"instanceID", r->InstanceId()}}}, {"method", "TakeInt"},
+                                                 {"arg", {1, 2}}}}}}}};
+    ASSERT_TRUE(ReadFieldsJson(*clicker, j, "test", errors));
+    LogCapture log;
+    clicker->OnClick.Invoke();
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "'TakeInt' skipped: its \"arg\" must be a boolean, number or string"), 1);
+}
+
 TEST_F(CallbackListTest, MalformedCallsAreReportedWithTheirPath) {
     auto* clicker = Make("button")->AddComponent<Clicker>();
     std::vector<std::string> errors;
