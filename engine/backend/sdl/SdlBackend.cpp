@@ -86,6 +86,10 @@ struct SdlBackend::Pads {
 
     void Add(int deviceIndex) {
         if (!SDL_IsGameController(deviceIndex)) return;
+        // SDL also announces pads that were there at start-up: open each one once.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        for (auto* c : open)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
         if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
             open.push_back(c);
             last = c;

@@ -289,6 +289,25 @@ TEST_F(MaterialRenderTest, LitFacesDarkenAwayFromTheLight) {
     EXPECT_NEAR(b, 0.35f + std::cos(70.0f * 3.14159265f / 180.0f), 0.04f);
 }
 
+TEST_F(MaterialRenderTest, PointLightsFadeWithDistance) {
+    MeshRenderer* r = MakeQuad("Standard");
+    r->SharedMaterial()->SetColor(Color::White());
+    FindObjectOfType<Light>()->SetEnabled(false);
+    Picture dark = Render(1);
+    SceneObject* bulb = SceneObject::Create("Bulb");
+    bulb->GetTransform()->SetPosition({0, 0, -0.3f});
+    auto* light = bulb->AddComponent<Light>();
+    light->SetType(LightType::Point);
+    light->SetRange(1.0f);
+    Picture lit = Render(1);
+    const float ambient = dark.At(OnQuad(0, 0)).r;
+    const float centre = lit.At(OnQuad(0, 0)).r, edge = lit.At(OnQuad(0, 0.45f)).r;
+    EXPECT_NEAR(ambient, 0.35f, 0.03f);
+    EXPECT_GT(centre, ambient + 0.3f);
+    EXPECT_GT(centre, edge + 0.2f);
+    EXPECT_GE(edge, ambient - 0.01f);
+}
+
 TEST_F(MaterialRenderTest, TexturesTileByTheMaterialScale) {
     MeshRenderer* r = MakeQuad("Unlit/Texture");
     // 2 x 2 checker, point filtered, repeated twice across the quad: 4 x 4 squares.
