@@ -331,6 +331,41 @@ TEST_F(MaterialRenderTest, TexturesTileByTheMaterialScale) {
     EXPECT_FALSE(Near(c00, c10, 0.3f));
 }
 
+TEST_F(RenderTest, LineTexturesStretchOrTile) {
+    // Looking straight down with a view one unit tall: screen x is world x.
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 5, 0});
+    cam->GetTransform()->SetEulerAngles({90, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(0.5f);
+    // Red on the first half of the texture, blue on the second.
+    auto stripes = std::make_unique<Texture2D>(2, 1);
+    stripes->SetFilterMode(FilterMode::Point);
+    stripes->SetPixel(0, 0, Color32(255, 0, 0));
+    stripes->SetPixel(1, 0, Color32(0, 0, 255));
+    stripes->Apply();
+    auto* line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+    const Vector3 points[] = {{-1, 0, 0}, {1, 0, 0}};
+    line->SetPositions(points);
+    line->SetWidth(0.2f);
+    Material* m = Material::Create(Shader::Find("Unlit/Texture"));
+    m->SetMainTexture(stripes.get());
+    line->SetSharedMaterial(m);
+    const Vector3 left = camera->WorldToScreenPoint({-0.25f, 0, 0}), right = camera->WorldToScreenPoint({0.25f, 0, 0});
+
+    // Stretched over the two units: red up to the middle, blue after.
+    line->SetTextureMode(LineTextureMode::Stretch);
+    Picture pic = Render(1);
+    EXPECT_TRUE(Near(pic.At(left), Color::Red())) << Describe(pic.At(left));
+    EXPECT_TRUE(Near(pic.At(right), Color::Blue())) << Describe(pic.At(right));
+    // Tiled once per unit: 0.75 of a tile at x = -0.25 (blue), 0.25 at x = 0.25 (red).
+    line->SetTextureMode(LineTextureMode::Tile);
+    pic = Render(1);
+    EXPECT_TRUE(Near(pic.At(left), Color::Blue())) << Describe(pic.At(left));
+    EXPECT_TRUE(Near(pic.At(right), Color::Red())) << Describe(pic.At(right));
+}
+
 TEST_F(MaterialRenderTest, AlphaGradientsFadeAcrossTheQuad) {
     MeshRenderer* r = MakeQuad("Brenic/Sprites/LinearAlphaGradient");
     r->SharedMaterial()->SetColor(Color::White());
