@@ -19,6 +19,9 @@ void LineRenderer::SetPositionCount(int count) {
         return;
     }
     const Vector3 fill = m_Positions.empty() ? Vector3::Zero() : m_Positions.back();
+    // Growing repeats the last position, which the box holds already; shrinking keeps the box until
+    // less than half of the line it was made for is left.
+    if (m_Positions.empty() || count * 2 < m_BoundsCount) m_BoundsCount = -1;
     m_Positions.resize(static_cast<size_t>(count), fill);
 }
 
@@ -34,6 +37,10 @@ void LineRenderer::SetPosition(int index, const Vector3& position) {
         return;
     }
     m_Positions[static_cast<size_t>(index)] = position;
+    if (m_BoundsCount >= 0) {
+        m_BoundsMin = Vector3::Min(m_BoundsMin, position);
+        m_BoundsMax = Vector3::Max(m_BoundsMax, position);
+    }
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
@@ -54,6 +61,7 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
             return;
         }
     m_Positions.assign(positions.begin(), positions.end());
+    m_BoundsCount = -1;
 }
 
 int LineRenderer::GetPositions(std::span<Vector3> out) const {
@@ -145,13 +153,24 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
 fl::Bounds LineRenderer::Bounds() const {
     const int n = PositionCount();
     if (n == 0) return fl::Bounds{GetTransform() ? GetTransform()->Position() : Vector3::Zero(), Vector3::Zero()};
-    Vector3 lo = WorldPosition(0), hi = lo;
-    float widest = 0;
-    for (int i = 0; i < n; ++i) {
-        const Vector3 p = WorldPosition(i);
-        lo = Vector3::Min(lo, p);
-        hi = Vector3::Max(hi, p);
+    Vector3 lo, hi;
+    if (m_UseWorldSpace && m_BoundsCount >= 0) {
+        lo = m_BoundsMin;
+        hi = m_BoundsMax;
+    } else {
+        lo = hi = WorldPosition(0);
+        for (int i = 0; i < n; ++i) {
+            const Vector3 p = WorldPosition(i);
+            lo = Vector3::Min(lo, p);
+            hi = Vector3::Max(hi, p);
+        }
+        if (m_UseWorldSpace) {
+            m_BoundsMin = lo;
+            m_BoundsMax = hi;
+            m_BoundsCount = n;
+        }
     }
+    float widest = 0;
     if (!m_WidthCurve.Keys().empty()) {
         for (const CurveKey& k : m_WidthCurve.Keys()) widest = Mathf::Max(widest, k.value * m_WidthMultiplier);
         widest = Mathf::Max(widest, WidthAt(0));

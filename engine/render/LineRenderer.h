@@ -84,14 +84,21 @@ public:
     void SetAlignment(LineAlignment a) { m_Alignment = a; }
     // Positions are world points, or local to the transform when false.
     bool UseWorldSpace() const { return m_UseWorldSpace; }
-    void SetUseWorldSpace(bool w) { m_UseWorldSpace = w; }
+    void SetUseWorldSpace(bool w) {
+        m_UseWorldSpace = w;
+        m_BoundsCount = -1;
+    }
 
     // Builds the ribbon in world space. `viewPosition` is the camera position (View alignment only).
     // Reuses its buffers, so steady-state frames allocate nothing.
     const LineRibbon& BuildRibbon(const Vector3& viewPosition = Vector3::Zero());
     const LineRibbon& Ribbon() const { return m_Ribbon; }
 
+    // Around every position (world-space lines keep the box while the line shrinks by at most half or
+    // gains points, so a line eaten one point per step costs O(1) per visibility test; the box may then
+    // be larger than the line, never smaller).
     fl::Bounds Bounds() const override;
+    void OnAfterLoad() override { m_BoundsCount = -1; }
     bool HasContent() const override { return m_Positions.size() >= 2; }
     const char* DefaultShaderName() const override { return "Sprites/Default"; }
 
@@ -110,6 +117,8 @@ private:
     bool m_UseWorldSpace = true;
     LineRibbon m_Ribbon;
     std::vector<float> m_Distances;  // scratch: length along the line at each position
+    mutable Vector3 m_BoundsMin, m_BoundsMax;  // box around the positions (world-space lines)
+    mutable int m_BoundsCount = -1;            // positions when the box was computed; -1: none
 };
 
 }  // namespace fl

@@ -132,5 +132,25 @@ TEST_F(LineRendererTest, ViewAlignmentFacesTheCamera) {
     EXPECT_NEAR(std::fabs(r.vertices[0].y), 0.5f, 1e-4f);
 }
 
+TEST_F(LineRendererTest, BoundsHoldEveryPositionWhileTheLineGrowsAndShrinks) {
+    line->SetWidth(0);
+    std::vector<Vector3> path;
+    for (int i = 0; i < 8; ++i) path.push_back({0, 0, float(i)});
+    line->SetPositions(path);
+    EXPECT_EQ(line->Bounds().Max(), Vector3(0, 0, 7));
+    line->SetPositionCount(9);  // drawing appends points
+    line->SetPosition(8, {3, 0, 9});
+    EXPECT_EQ(line->Bounds().Max(), Vector3(3, 0, 9));
+    // Eaten from its end: a box made for the longer line may stay, but it always holds the line.
+    line->SetPositionCount(5);
+    Bounds b = line->Bounds();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(b.Contains(line->GetPosition(i)));
+    line->SetPositionCount(2);  // less than half left: the box is made again
+    EXPECT_EQ(line->Bounds().Max(), Vector3(0, 0, 1));
+    EXPECT_EQ(line->Bounds().Min(), Vector3(0, 0, 0));
+    line->SetPosition(1, {-2, 0, 0});
+    EXPECT_EQ(line->Bounds().Min(), Vector3(-2, 0, 0));
+}
+
 }  // namespace
 }  // namespace fl
