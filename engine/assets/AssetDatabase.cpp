@@ -268,6 +268,9 @@ void AssetDatabase::UnloadAll() {
     // Moved out first: destroying an asset may call back into the database.
     auto entries = std::move(s.entries);
     s.entries.clear();
+    // Objects owned elsewhere (prefab templates) go too, so nothing loaded from the old files lingers.
+    for (auto& e : entries)
+        if (Object* o = e->object.Get(); o && !e->owned) DestroyImmediate(o);
     entries.clear();
 }
 

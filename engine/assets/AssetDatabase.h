@@ -72,7 +72,7 @@ public:
     static std::string PathOf(const Object* object);
     // Keeps an asset made in code; LoadedOfType finds it. It has no path.
     static Object* Add(std::unique_ptr<Object> asset);
-    // Forgets every asset; those the database kept are destroyed.
+    // Forgets and destroys every asset (prefab templates too).
     static void UnloadAll();
 
     // Every file under the root whose name ends in `suffix`, as paths under the root, sorted.

@@ -127,10 +127,17 @@ TEST_F(SceneFileTest, PrefabIsATemplateThatCopiesWithReferencesRemapped) {
     EXPECT_TRUE(g_Log.empty());
 
     SceneObject* copy = Instantiate(tmpl);
+    Ref<SceneObject> kept = tmpl;
     auto* part = copy->GetComponent<Part>();
     EXPECT_TRUE(part->IsAwake());
     EXPECT_EQ(part->Speed, 7);
     EXPECT_EQ(part->Target.Get(), copy->GetTransform()->Find("Wing")->GetSceneObject());
+
+    // Unloading the assets removes the template, not its copies.
+    AssetDatabase::UnloadAll();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(IsLive(copy));
+    EXPECT_TRUE(Engine::Get().TemplateScene()->RootObjects().empty());
 }
 
 TEST_F(SceneFileTest, PrefabReferenceFieldsResolveToTheTemplate) {
