@@ -60,6 +60,7 @@ uniform int uPointLightCount;
 uniform vec4 uPointLights[4];      // xyz position, w range
 uniform vec3 uPointLightColors[4];
 uniform int uFlat;
+uniform int uRound;  // particles without a texture: soft discs instead of squares
 uniform int uColorKeys;
 uniform vec4 uColors[8];
 uniform float uColorAnchors[8];
@@ -114,6 +115,9 @@ void main() {
 #elif defined(KIND_RADIAL_ALPHA_GRADIENT)
     float r = clamp(length(vRawUv - vec2(0.5)) * 2.0, 0.0, 1.0);
     fragColor = vec4(base.rgb, base.a * GradientAlpha(r));
+#elif defined(KIND_PARTICLE)
+    float disc = uRound != 0 ? 1.0 - smoothstep(0.35, 0.5, length(vRawUv - vec2(0.5))) : 1.0;
+    fragColor = vec4(base.rgb, base.a * disc);
 #else
     fragColor = base;
 #endif
@@ -169,7 +173,7 @@ Matrix4x4 NormalMatrixOf(const Matrix4x4& model) {
 struct GlRenderer::Program {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, uvScaleOffset = -1, texture = -1, color = -1;
-    GLint toLight = -1, lightColor = -1, ambient = -1, pointCount = -1, points = -1, pointColors = -1, flat = -1;
+    GLint toLight = -1, lightColor = -1, ambient = -1, pointCount = -1, points = -1, pointColors = -1, flat = -1, round = -1;
     GLint colorKeys = -1, colors = -1, colorAnchors = -1, alphaKeys = -1, alphas = -1, alphaAnchors = -1;
 };
 
@@ -223,6 +227,7 @@ bool GlRenderer::Init() {
         p->points = loc("uPointLights");
         p->pointColors = loc("uPointLightColors");
         p->flat = loc("uFlat");
+        p->round = loc("uRound");
         p->colorKeys = loc("uColorKeys");
         p->colors = loc("uColors");
         p->colorAnchors = loc("uColorAnchors");
@@ -547,6 +552,7 @@ void GlRenderer::Execute(const Command& c) {
     glUniform4f(p->uvScaleOffset, m.uvScaleOffset.x, m.uvScaleOffset.y, m.uvScaleOffset.z, m.uvScaleOffset.w);
     glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(p->flat, m.flat ? 1 : 0);
+    glUniform1i(p->round, !m.texture && !m.glTexture ? 1 : 0);
     if (p->colorKeys >= 0) {
         const int ck = std::clamp(m.colorKeys, 0, kMaxGradientKeys);
         glUniform1i(p->colorKeys, ck);
