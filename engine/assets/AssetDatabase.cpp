@@ -42,6 +42,7 @@ struct State {
     std::unordered_set<std::string> loading;  // paths being loaded: a reference back to one is a cycle
     AssetResetHook hook;
     bool hooked = false;
+    std::vector<std::unique_ptr<Object>> dead;  // destroyed assets replaced by a reload, freed at frame end
     size_t pruneAt = 64;  // entry count that triggers the next sweep, so sweeps cost O(1) per added asset
 
     State();
@@ -113,14 +114,15 @@ void Forget(State& s, Entry& e) {
 // boundary where nothing holds them any more. Destroyed loaded assets are forgotten and load again on demand.
 void AssetResetHook::EndFrame() {
     State& s = S();
+    if (!s.dead.empty()) s.dead.clear();
     if (s.entries.size() < s.pruneAt) return;
-    std::vector<std::unique_ptr<Entry>> dead;
+    std::vector<std::unique_ptr<Entry>> gone;
     std::erase_if(s.entries, [&](std::unique_ptr<Entry>& e) {
         if (!e->error.empty() || e->object.Get()) return false;
-        dead.push_back(std::move(e));
+        gone.push_back(std::move(e));
         return true;
     });
-    for (auto& e : dead) {
+    for (auto& e : gone) {
         if (auto it = s.byPath.find(e->path); it != s.byPath.end() && it->second == e.get()) s.byPath.erase(it);
         Forget(s, *e);
     }
@@ -175,7 +177,7 @@ Object* AssetDatabase::TryLoad(std::string_view rawPath, std::string& error) {
         if (Object* o = e.object.Get()) return o;
         // Destroyed since (a prefab template after a reset of the world): load it again below.
         Forget(s, e);
-        e.owned.reset();
+        if (e.owned) s.dead.push_back(std::move(e.owned));
     }
     if (s.loading.contains(path)) {
         error = path + ": refers back to itself while loading";
@@ -265,6 +267,7 @@ void AssetDatabase::UnloadAll() {
     State& s = S();
     s.byPath.clear();
     s.byObject.clear();
+    s.dead.clear();
     // Moved out first: destroying an asset may call back into the database.
     auto entries = std::move(s.entries);
     s.entries.clear();
