@@ -27,6 +27,7 @@
 #include "game/gameplay/PlaneCalls.h"
 #include "game/gameplay/SetPlaneColors.h"
 #include "game/gameplay/eTags.h"
+#include "game/template/InputManager.h"
 
 FL_REGISTER(RaycastLineDrawer)
 
@@ -130,12 +131,13 @@ void RaycastLineDrawer::OnTouchEnd() { CompleteDrawing(); }
 void RaycastLineDrawer::Tick() {
     GameManager* game = GameManager::Instance();
     if (!game || game->GameState() != GameStates::Playing) return;
-    if (!fl::Input::GetMouseButton(0) || !IsSelected() || IsLineDrawn) return;
+    InputManager* input = InputManager::Instance();
+    if (!input || !input->IsInputDown() || !IsSelected() || IsLineDrawn) return;
     fl::Camera* camera = fl::Camera::Main();
     if (!camera) return;
 
     fl::RaycastHit hit;
-    const fl::Ray ray = camera->ScreenPointToRay(fl::Input::MousePosition());
+    const fl::Ray ray = camera->ScreenPointToRay(input->TouchPosition());
     if (!fl::Physics::Raycast(ray, hit, fl::Mathf::Infinity, lineLayerMask)) return;
 
     fl::Transform* hitTransform = hit.transform;
