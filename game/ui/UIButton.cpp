@@ -1,0 +1,39 @@
+#include "game/ui/UIButton.h"
+
+#include "engine/core/Register.h"
+
+FL_REGISTER(UIButton)
+
+// The resting scale is taken whatever scaleFx says, so turning the effect on later cannot shrink the
+// button to nothing.
+void UIButton::Wake() { m_v3InitScaleButton = GetTransform()->LocalScale(); }
+
+void UIButton::OnEnabled() {
+    m_HeldPresses = 0;
+    if (scaleFx) GetTransform()->SetLocalScale(m_v3InitScaleButton);
+}
+
+void UIButton::OnDisabled() { m_HeldPresses = 0; }
+
+void UIButton::OnPointerDown(fl::PointerEventData&) {
+    if (!interactable) return;
+    ++m_HeldPresses;
+    OnMouseDown.Invoke(this);
+    if (scaleFx) GetTransform()->SetLocalScale(m_v3InitScaleButton * scaleRatio);
+}
+
+void UIButton::OnPointerUp(fl::PointerEventData&) {
+    // A press this button answered always springs back, even if the button stopped being
+    // interactable while it was held.
+    const bool answered = m_HeldPresses > 0;
+    if (answered) --m_HeldPresses;
+    if (interactable) OnMouseUp.Invoke(this);
+    if (!interactable && !answered) return;
+    if (scaleFx && m_HeldPresses == 0) GetTransform()->SetLocalScale(m_v3InitScaleButton);
+}
+
+// The click follows the release: the button is already back at rest and stays there.
+void UIButton::OnPointerClick(fl::PointerEventData&) {
+    if (!interactable) return;
+    OnMouseClick.Invoke(this);
+}
