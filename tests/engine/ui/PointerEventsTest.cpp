@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/core/Fields.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/core/Register.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -209,6 +210,32 @@ TEST_F(PointerEventsTest, ButtonWiredByMethodNameCallsIt) {
     Click(At({0, 0}));
     EXPECT_EQ(starter->starts, 1);
     EXPECT_EQ(listened, 1);
+}
+
+TEST_F(PointerEventsTest, ButtonWiredInAPrefabFileCallsItsCopiedTarget) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({"root": {
+        "name": "Menu",
+        "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"m_SortingOrder": 3}}],
+        "children": [
+            {"name": "Manager", "components": [{"id": 10, "type": "LevelStarter"}]},
+            {"name": "Play", "components": [
+                {"type": "RectTransform", "fields": {"m_SizeDelta": {"x": 300, "y": 120}}},
+                {"type": "Image", "fields": {"m_Color": {"r": 0, "g": 1, "b": 0, "a": 1}}},
+                {"type": "Button", "fields": {"m_OnClick": {"calls": [{"target": {"ref": 10}, "method": "StartLevel"}]}}}
+            ]}
+        ]}})");
+    LogCapture log;
+    std::vector<SceneObject*> templates = SceneFile::BuildTemplates(doc, "menu.prefab.json");
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    SceneObject* menu = Instantiate(templates[0]);
+    auto* starter = menu->GetTransform()->Find("Manager")->GetSceneObject()->GetComponent<LevelStarter>();
+    auto* templateStarter = templates[0]->GetTransform()->Find("Manager")->GetSceneObject()->GetComponent<LevelStarter>();
+    Step();
+    Click(At({0, 0}));
+    EXPECT_EQ(starter->starts, 1);
+    EXPECT_EQ(templateStarter->starts, 0);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
 TEST_F(PointerEventsTest, DragsBeginPastTheThresholdAndEndAtRelease) {
