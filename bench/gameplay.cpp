@@ -1,13 +1,16 @@
 // Plane flight. (1) A plane flies a path of 1,000 and of 10,000 points to its end, one point eaten per
 // physics step: the ratio of the two totals is about 10 when flying costs O(1) per point. (2) One frame
 // (one physics step) of a four-plane level in flight, its planes inside trigger zones so that contacts
-// are reported every step, against the same level whose planes wait for their paths.
+// are reported every step, against the same level whose planes wait for their paths; it also counts the
+// heap allocations of those frames (a steady-state frame should make none).
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +27,25 @@
 #include "game/core/Level.h"
 #include "game/gameplay/RaycastLineDrawer.h"
 #include "game/gameplay/eTags.h"
+
+namespace {
+std::atomic<bool> g_Counting{false};
+std::atomic<long> g_Allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+// Counting allocation functions; counting is on only inside the measured frames.
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -156,29 +178,38 @@ void BM_FlyPath1000And10000Points(benchmark::State& state) {
 }
 BENCHMARK(BM_FlyPath1000And10000Points)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Mean seconds of one frame (one physics step) over `frames` frames.
-double FrameTime(Level& level, bool flying, int frames) {
+// Mean seconds of one frame (one physics step) over `frames` frames; counts their allocations.
+double FrameTime(Level& level, bool flying, int frames, long& allocations) {
     fl::Engine& engine = fl::Engine::Get();
     if (flying)
         for (auto& plane : level.Planes) GivePath(*plane, 100000);
     for (int i = 0; i < 20; ++i) engine.Step(kStep);  // contacts begin, buffers settle
+    g_Allocations = 0;
+    g_Counting = true;
     auto a = Clock::now();
     for (int i = 0; i < frames; ++i) engine.Step(kStep);
-    return Seconds(a, Clock::now()) / frames;
+    auto b = Clock::now();
+    g_Counting = false;
+    allocations += g_Allocations.load();
+    return Seconds(a, b) / frames;
 }
 
 void BM_FourPlaneStepInFlightVersusWaiting(benchmark::State& state) {
     ScratchData data;
     fl::Engine& engine = fl::Engine::Get();
     double flying = 0, waiting = 0;
+    long waitingAllocations = 0, flyingAllocations = 0;
     int64_t runs = 0;
+    constexpr int kFrames = 2000;
     for (auto _ : state) {
         engine.Reset();
-        waiting += FrameTime(*Play(BuildLevel(4, true)), false, 2000);
+        waiting += FrameTime(*Play(BuildLevel(4, true)), false, kFrames, waitingAllocations);
         engine.Reset();
-        flying += FrameTime(*Play(BuildLevel(4, true)), true, 2000);
+        flying += FrameTime(*Play(BuildLevel(4, true)), true, kFrames, flyingAllocations);
         ++runs;
     }
+    state.counters["flying_allocs_per_frame"] = double(flyingAllocations) / double(runs * kFrames);
+    state.counters["waiting_allocs_per_frame"] = double(waitingAllocations) / double(runs * kFrames);
     state.counters["flying_frame_us"] = flying / double(runs) * 1e6;
     state.counters["waiting_frame_us"] = waiting / double(runs) * 1e6;
     state.counters["ratio"] = waiting > 0 ? flying / waiting : 0;
