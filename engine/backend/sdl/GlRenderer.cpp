@@ -95,7 +95,8 @@ float GradientAlpha(float t) {
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor * vColor;
 #if defined(KIND_LIT)
-    vec3 n = uFlat != 0 ? cross(dFdx(vWorldPosition), dFdy(vWorldPosition)) : vNormal;
+    // Screen x and y are the camera's right and up; their cross product in this order faces the camera.
+    vec3 n = uFlat != 0 ? cross(dFdy(vWorldPosition), dFdx(vWorldPosition)) : vNormal;
     n = length(n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
     vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
     for (int i = 0; i < uPointLightCount; ++i) {

@@ -308,6 +308,28 @@ TEST_F(MaterialRenderTest, PointLightsFadeWithDistance) {
     EXPECT_GE(edge, ambient - 0.01f);
 }
 
+TEST_F(MaterialRenderTest, FlatShadingGivesEachFaceOneColour) {
+    MeshRenderer* r = MakeQuad("Standard");
+    r->GetSceneObject()->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::Sphere());
+    r->SharedMaterial()->SetColor(Color::Gray());  // grey keeps the lit values below saturation
+    FindObjectOfType<Light>()->GetTransform()->SetEulerAngles({30, 40, 0});
+    // Colour changes between neighbouring pixels across the sphere's middle.
+    auto changes = [](const Picture& pic) {
+        int n = 0;
+        for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x)
+            if (pic.At(x, kHeight / 2 + 40).r != pic.At(x + 1, kHeight / 2 + 40).r) ++n;
+        return n;
+    };
+    const Picture smoothPic = Render(1);
+    r->SharedMaterial()->SetFloat("_Flat", 1);
+    const Picture flatPic = Render(1);
+    const int smooth = changes(smoothPic), flat = changes(flatPic);
+    // Both are lit alike on the whole: the face normals point out of the sphere like the smooth ones.
+    EXPECT_NEAR(flatPic.At(kWidth / 2, kHeight / 2).r, smoothPic.At(kWidth / 2, kHeight / 2).r, 0.08f);
+    EXPECT_GT(smooth, 40) << "flat " << flat;  // a gradient: the colour keeps changing
+    EXPECT_LT(flat, smooth / 3) << "smooth " << smooth;  // facets: changes only at their edges
+}
+
 TEST_F(MaterialRenderTest, TexturesTileByTheMaterialScale) {
     MeshRenderer* r = MakeQuad("Unlit/Texture");
     // 2 x 2 checker, point filtered, repeated twice across the quad: 4 x 4 squares.
