@@ -41,15 +41,18 @@ void ScreenManager::OnEnabled() {
 void ScreenManager::OnDisabled() {
     Super::OnDisabled();
     GameManager::OnGameStateChange.Remove(this, &ScreenManager::UpdateScreenStates);
-    // The engine stops a behaviour's routines when it is disabled.
+    // A disabled manager shows nothing more, not even what was waiting.
+    StopWaitingOpens();
+}
+
+void ScreenManager::StopWaitingOpens() {
+    for (const fl::RoutineHandle& open : m_OpenRoutines) StopRoutine(open);
     m_OpenRoutines.clear();
     m_Couroutine = {};
 }
 
 void ScreenManager::UpdateScreenStates() {
-    for (const fl::RoutineHandle& open : m_OpenRoutines) StopRoutine(open);
-    m_OpenRoutines.clear();
-    m_Couroutine = {};
+    StopWaitingOpens();
 
     const GameStates state = GameState();
     // Indexes: opening or closing a screen runs its enable or disable steps, which may change the list.

@@ -48,6 +48,7 @@ public:
 
 private:
     GameStates GameState() const;
+    void StopWaitingOpens();
 
     fl::RoutineHandle m_Couroutine;
     // Every open routine still waiting, so a state change can call them off.
