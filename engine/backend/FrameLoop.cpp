@@ -43,12 +43,13 @@ int FrameLoop::Run(PlatformBackend& backend, const FrameLoopOptions& options) {
         if (Application::QuitRequested()) break;
 
         // Keep to the asked rate; without one, the display paces us, and without a display 60 Hz
-        // keeps a headless run from spinning.
-        const bool paced = Application::TargetFrameRate() > 0 || !backend.PacedByDisplay();
-        if (!options.fixedFrameTime && paced) {
-            const auto due = now + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(TargetFrameSeconds()));
-            std::this_thread::sleep_until(due);
+        // keeps a headless run from spinning. A display that claims to pace but returns at once
+        // (a virtual one) is still held to 240 Hz.
+        if (!options.fixedFrameTime) {
+            const bool ownPace = Application::TargetFrameRate() > 0 || !backend.PacedByDisplay();
+            const double seconds = ownPace ? TargetFrameSeconds() : 1.0 / 240.0;
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(seconds)));
         }
     }
     Application::NotifyQuit();

@@ -289,6 +289,21 @@ TEST_F(MaterialRenderTest, LitFacesDarkenAwayFromTheLight) {
     EXPECT_NEAR(b, 0.35f + std::cos(70.0f * 3.14159265f / 180.0f), 0.04f);
 }
 
+TEST_F(MaterialRenderTest, MeshesWithoutNormalsGetThemFromTheirFaces) {
+    MeshRenderer* r = MakeQuad("Standard");
+    r->SharedMaterial()->SetColor(Color::Gray());
+    const Picture withNormals = Render(1);
+    Mesh bare;
+    bare.SetVertices(Mesh::Quad()->Vertices());
+    bare.SetTriangles(Mesh::Quad()->Triangles());
+    ASSERT_TRUE(bare.Normals().empty());
+    r->GetSceneObject()->GetComponent<MeshFilter>()->SetSharedMesh(&bare);
+    const Picture without = Render(1);
+    EXPECT_TRUE(Near(without.At(OnQuad(0, 0)), withNormals.At(OnQuad(0, 0)), 0.02f))
+        << Describe(without.At(OnQuad(0, 0))) << " vs " << Describe(withNormals.At(OnQuad(0, 0)));
+    r->GetSceneObject()->GetComponent<MeshFilter>()->SetSharedMesh(nullptr);
+}
+
 TEST_F(MaterialRenderTest, PointLightsFadeWithDistance) {
     MeshRenderer* r = MakeQuad("Standard");
     r->SharedMaterial()->SetColor(Color::White());
