@@ -72,7 +72,8 @@ struct GlPass {
     Matrix4x4 projection = Matrix4x4::Identity();
     Vector3 toLight{0, 1, 0};  // direction towards the directional light, normalised
     Color lightColor = Color::Black();
-    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    // A sky-tinted ambient low enough that a white face in full sun stays just below saturation.
+    Color ambient{0.21f, 0.23f, 0.26f, 1};
     int pointLightCount = 0;
     GlPointLight pointLights[kMaxPointLights];
 };

@@ -286,7 +286,7 @@ TEST_F(MaterialRenderTest, LitFacesDarkenAwayFromTheLight) {
     const float a = facing.At(OnQuad(0, 0)).r, b = slanted.At(OnQuad(0, 0)).r;
     EXPECT_GT(a, 0.95f);
     // The ambient term plus the sun by the cosine of its angle to the face.
-    EXPECT_NEAR(b, 0.35f + std::cos(70.0f * 3.14159265f / 180.0f), 0.04f);
+    EXPECT_NEAR(b, GlPass{}.ambient.r + std::cos(70.0f * 3.14159265f / 180.0f), 0.04f);
 }
 
 TEST_F(MaterialRenderTest, MeshesWithoutNormalsGetThemFromTheirFaces) {
@@ -317,7 +317,7 @@ TEST_F(MaterialRenderTest, PointLightsFadeWithDistance) {
     Picture lit = Render(1);
     const float ambient = dark.At(OnQuad(0, 0)).r;
     const float centre = lit.At(OnQuad(0, 0)).r, edge = lit.At(OnQuad(0, 0.45f)).r;
-    EXPECT_NEAR(ambient, 0.35f, 0.03f);
+    EXPECT_NEAR(ambient, GlPass{}.ambient.r, 0.03f);
     EXPECT_GT(centre, ambient + 0.3f);
     EXPECT_GT(centre, edge + 0.2f);
     EXPECT_GE(edge, ambient - 0.01f);
