@@ -23,6 +23,7 @@ void LineRenderer::SetPositionCount(int count) {
     // less than half of the line it was made for is left.
     if (m_Positions.empty() || count * 2 < m_BoundsCount) m_BoundsCount = -1;
     m_Positions.resize(static_cast<size_t>(count), fill);
+    m_Dirty = true;
 }
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
@@ -37,6 +38,7 @@ void LineRenderer::SetPosition(int index, const Vector3& position) {
         return;
     }
     m_Positions[static_cast<size_t>(index)] = position;
+    m_Dirty = true;
     if (m_BoundsCount >= 0) {
         m_BoundsMin = Vector3::Min(m_BoundsMin, position);
         m_BoundsMax = Vector3::Max(m_BoundsMax, position);
@@ -61,6 +63,7 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
             return;
         }
     m_Positions.assign(positions.begin(), positions.end());
+    m_Dirty = true;
     m_BoundsCount = -1;
 }
 
@@ -76,6 +79,7 @@ void LineRenderer::SetStartWidth(float w) {
         return;
     }
     m_StartWidth = w;
+    m_Dirty = true;
 }
 
 void LineRenderer::SetEndWidth(float w) {
@@ -84,6 +88,7 @@ void LineRenderer::SetEndWidth(float w) {
         return;
     }
     m_EndWidth = w;
+    m_Dirty = true;
 }
 
 float LineRenderer::WidthAt(float t) const {
@@ -99,52 +104,85 @@ Vector3 LineRenderer::WorldPosition(int i) const {
 
 const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
     LineRibbon& r = m_Ribbon;
-    r.vertices.clear();
-    r.uv.clear();
-    r.colors.clear();
-    r.indices.clear();
-    const int n = PositionCount();
-    if (n < 2) return r;
+    const bool local = !m_UseWorldSpace && GetTransform();
+    const Matrix4x4 toWorld = local ? GetTransform()->LocalToWorldMatrix() : Matrix4x4::Identity();
+    const bool view = m_Alignment == LineAlignment::View;
+    if (!m_Dirty && (!local || toWorld == m_BuiltMatrix) && (!view || viewPosition == m_BuiltView)) return r;
+    m_Dirty = false;
+    m_BuiltMatrix = toWorld;
+    m_BuiltView = viewPosition;
 
-    m_Distances.resize(static_cast<size_t>(n));
+    const int n = PositionCount();
+    if (n < 2) {
+        r.vertices.clear();
+        r.uv.clear();
+        r.colors.clear();
+        r.indices.clear();
+        return r;
+    }
+    const size_t count = static_cast<size_t>(n);
+    // Sizes only change when the point count does; the buffers keep their capacity.
+    r.vertices.resize(count * 2);
+    r.uv.resize(count * 2);
+    r.colors.resize(count * 2);
+    r.indices.resize((count - 1) * 6);
+    m_World.resize(count);
+    m_Distances.resize(count);
+
+    if (!local) {
+        std::copy(m_Positions.begin(), m_Positions.end(), m_World.begin());
+    } else {
+        for (size_t i = 0; i < count; ++i) m_World[i] = toWorld.MultiplyPoint3x4(m_Positions[i]);
+    }
     m_Distances[0] = 0;
-    for (int i = 1; i < n; ++i)
-        m_Distances[i] = m_Distances[i - 1] + Vector3::Distance(WorldPosition(i - 1), WorldPosition(i));
-    const float total = m_Distances[static_cast<size_t>(n - 1)];
+    for (size_t i = 1; i < count; ++i) m_Distances[i] = m_Distances[i - 1] + Vector3::Distance(m_World[i - 1], m_World[i]);
+    const float total = m_Distances[count - 1];
+    const bool ground = !view;
+
+    // Side vector of the segment from point i to i + 1, perpendicular to the facing normal there.
+    auto segmentSide = [&](size_t i) {
+        const Vector3 d = m_World[i + 1] - m_World[i];
+        if (ground) return Vector3(d.z, 0, -d.x).Normalized();  // Cross(up, d)
+        return Vector3::Cross((viewPosition - m_World[i]).Normalized(), d).Normalized();
+    };
 
     Vector3 lastSide = Vector3::Right();
-    for (int i = 0; i < n; ++i) {
-        const Vector3 p = WorldPosition(i);
-        const Vector3 normal = m_Alignment == LineAlignment::Ground ? Vector3::Up() : (viewPosition - p).Normalized();
-        // Side vectors of the segments before and after this point, perpendicular to the facing normal.
-        auto sideOf = [&](const Vector3& dir) { return Vector3::Cross(normal, dir).Normalized(); };
-        const Vector3 before = i > 0 ? sideOf(p - WorldPosition(i - 1)) : Vector3::Zero();
-        const Vector3 after = i + 1 < n ? sideOf(WorldPosition(i + 1) - p) : Vector3::Zero();
+    Vector3 before = Vector3::Zero();
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 after = i + 1 < count ? segmentSide(i) : Vector3::Zero();
         Vector3 side = (before + after).Normalized();
         float miter = 1.0f;
         if (side == Vector3::Zero()) {
-            // Coincident points, a vertical segment on the ground, or a U-turn: keep the last direction.
-            side = (after != Vector3::Zero() ? after : (before != Vector3::Zero() ? before : lastSide));
+            // Coincident points, a segment along the facing normal, or a U-turn: keep the last direction.
+            side = after != Vector3::Zero() ? after : (before != Vector3::Zero() ? before : lastSide);
         } else {
             // Widen the joint so both segments keep their width; limited so sharp turns do not spike.
-            const Vector3 ref = after != Vector3::Zero() ? after : before;
+            const Vector3& ref = after != Vector3::Zero() ? after : before;
             miter = 1.0f / Mathf::Max(Vector3::Dot(side, ref), 0.5f);
         }
         lastSide = side;
+        before = after;
 
-        const float t = total > 0 ? m_Distances[i] / total : (n > 1 ? float(i) / float(n - 1) : 0.0f);
+        const float t = total > 0 ? m_Distances[i] / total : float(i) / float(count - 1);
         const float half = WidthAt(t) * 0.5f * miter;
         const float u = m_TextureMode == LineTextureMode::Stretch ? t : m_Distances[i];
         const Color c = Color::Lerp(m_StartColor, m_EndColor, t);
-        r.vertices.push_back(p - side * half);
-        r.vertices.push_back(p + side * half);
-        r.uv.push_back({u, 0.0f});
-        r.uv.push_back({u, 1.0f});
-        r.colors.push_back(c);
-        r.colors.push_back(c);
-        if (i + 1 < n) {
+        const Vector3& p = m_World[i];
+        r.vertices[i * 2] = p - side * half;
+        r.vertices[i * 2 + 1] = p + side * half;
+        r.uv[i * 2] = {u, 0.0f};
+        r.uv[i * 2 + 1] = {u, 1.0f};
+        r.colors[i * 2] = c;
+        r.colors[i * 2 + 1] = c;
+        if (i + 1 < count) {
             const uint32_t l0 = static_cast<uint32_t>(i * 2), r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-            r.indices.insert(r.indices.end(), {l0, l1, r0, r0, l1, r1});
+            uint32_t* tri = &r.indices[i * 6];
+            tri[0] = l0;
+            tri[1] = l1;
+            tri[2] = r0;
+            tri[3] = r0;
+            tri[4] = l1;
+            tri[5] = r1;
         }
     }
     return r;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Curve.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Renderer.h"
 
@@ -65,32 +66,53 @@ public:
     // When the curve has keys, width = curve(t) * WidthMultiplier with t 0..1 along the line's length;
     // otherwise start and end widths are interpolated.
     const Curve& WidthCurve() const { return m_WidthCurve; }
-    void SetWidthCurve(const Curve& c) { m_WidthCurve = c; }
+    void SetWidthCurve(const Curve& c) {
+        m_WidthCurve = c;
+        m_Dirty = true;
+    }
     float WidthMultiplier() const { return m_WidthMultiplier; }
-    void SetWidthMultiplier(float m) { m_WidthMultiplier = m; }
+    void SetWidthMultiplier(float m) {
+        m_WidthMultiplier = m;
+        m_Dirty = true;
+    }
     // Width at fraction t (0..1) of the line's length.
     float WidthAt(float t) const;
 
     const Color& StartColor() const { return m_StartColor; }
-    void SetStartColor(const Color& c) { m_StartColor = c; }
+    void SetStartColor(const Color& c) {
+        m_StartColor = c;
+        m_Dirty = true;
+    }
     const Color& EndColor() const { return m_EndColor; }
-    void SetEndColor(const Color& c) { m_EndColor = c; }
+    void SetEndColor(const Color& c) {
+        m_EndColor = c;
+        m_Dirty = true;
+    }
 
     // Stretch maps the texture once over the whole line; Tile repeats it every world unit of length
     // (the material's main texture scale then sets repeats per unit).
     LineTextureMode TextureMode() const { return m_TextureMode; }
-    void SetTextureMode(LineTextureMode m) { m_TextureMode = m; }
+    void SetTextureMode(LineTextureMode m) {
+        m_TextureMode = m;
+        m_Dirty = true;
+    }
     LineAlignment Alignment() const { return m_Alignment; }
-    void SetAlignment(LineAlignment a) { m_Alignment = a; }
+    void SetAlignment(LineAlignment a) {
+        m_Alignment = a;
+        m_Dirty = true;
+    }
     // Positions are world points, or local to the transform when false.
     bool UseWorldSpace() const { return m_UseWorldSpace; }
     void SetUseWorldSpace(bool w) {
         m_UseWorldSpace = w;
         m_BoundsCount = -1;
+        m_Dirty = true;
     }
 
     // Builds the ribbon in world space. `viewPosition` is the camera position (View alignment only).
-    // Reuses its buffers, so steady-state frames allocate nothing.
+    // Reuses its buffers, so steady-state frames allocate nothing; when nothing changed since the last
+    // build (settings, positions, the transform for local positions, the view for View alignment) it
+    // returns the last ribbon at once.
     const LineRibbon& BuildRibbon(const Vector3& viewPosition = Vector3::Zero());
     const LineRibbon& Ribbon() const { return m_Ribbon; }
 
@@ -98,7 +120,10 @@ public:
     // gains points, so a line eaten one point per step costs O(1) per visibility test; the box may then
     // be larger than the line, never smaller).
     fl::Bounds Bounds() const override;
-    void OnAfterLoad() override { m_BoundsCount = -1; }
+    void OnAfterLoad() override {
+        m_BoundsCount = -1;
+        m_Dirty = true;
+    }
     bool HasContent() const override { return m_Positions.size() >= 2; }
     const char* DefaultShaderName() const override { return "Sprites/Default"; }
 
@@ -116,6 +141,10 @@ private:
     LineAlignment m_Alignment = LineAlignment::Ground;
     bool m_UseWorldSpace = true;
     LineRibbon m_Ribbon;
+    bool m_Dirty = true;      // something the ribbon depends on changed since it was built
+    Matrix4x4 m_BuiltMatrix;  // transform of the last build (local positions)
+    Vector3 m_BuiltView;      // view position of the last build (View alignment)
+    std::vector<Vector3> m_World;    // scratch: positions in world space
     std::vector<float> m_Distances;  // scratch: length along the line at each position
     mutable Vector3 m_BoundsMin, m_BoundsMax;  // box around the positions (world-space lines)
     mutable int m_BoundsCount = -1;            // positions when the box was computed; -1: none

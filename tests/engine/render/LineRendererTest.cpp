@@ -105,6 +105,11 @@ TEST_F(LineRendererTest, LocalPositionsFollowTheTransformAndRebuildsReuseBuffers
     const LineRibbon& r = line->BuildRibbon();
     EXPECT_EQ(r.vertices[0], Vector3(9.5f, 0, 0));
     EXPECT_EQ(line->Bounds().center, Vector3(10, 0, 0.5f));
+    // Moving the transform moves a local line's ribbon on the next build, nothing else being changed.
+    line->GetTransform()->SetPosition({20, 0, 0});
+    EXPECT_EQ(line->BuildRibbon().vertices[0], Vector3(19.5f, 0, 0));
+    line->SetWidth(3);
+    EXPECT_EQ(line->BuildRibbon().vertices[0], Vector3(18.5f, 0, 0));
 
     // The game eats the line from the front every step: no buffer grows again.
     std::vector<Vector3> path;
