@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -207,6 +208,44 @@ TEST(AudioDeviceTest, PlayingWithoutADeviceIsASilentNoOp) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
     EXPECT_LE(log.CountContaining(LogLevel::Info, "no output device"), 1);
     EXPECT_EQ(source->OneShotCount(), 3);
+    Engine::Get().Reset();
+}
+
+// SDL's dummy driver is a device that plays into nothing: it runs the real mixer path (decoding,
+// channels, volumes) on any machine.
+TEST(AudioDeviceTest, TheMixerPathPlaysAndStopsOnADummyDevice) {
+    Engine::Get().Reset();
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    AudioDevice::SetEnabled(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDevice::SetEnabled(true);
+    LogCapture log;
+    const bool open = AudioDevice::Ensure();
+    if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    if (!open) GTEST_SKIP() << "this SDL has no dummy audio driver";
+
+    auto tone = Tone(2.0f);
+    EXPECT_NE(tone->DeviceSound(), nullptr);
+    auto* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->PlayOneShot(tone.get(), 0.5f);
+    source->PlayOneShot(tone.get(), 0.5f);
+    EXPECT_EQ(source->ActiveOneShots(), 2);
+    source->SetClip(tone.get());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    source->SetVolume(0.2f);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->ActiveOneShots(), 0);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    // Freeing a clip while it plays stops it first.
+    source->PlayOneShot(tone.get(), 1);
+    tone.reset();
+    EXPECT_EQ(source->ActiveOneShots(), 0);
+    AudioDevice::SetEnabled(false);
+    AudioDevice::SetEnabled(true);
     Engine::Get().Reset();
 }
 
