@@ -110,6 +110,11 @@ PhysicsSystem& PhysicsSystem::Get() {
     return system;
 }
 
+namespace {
+// Registered at load time, so it never joins the engine's system list while the engine walks it.
+[[maybe_unused]] const bool g_PhysicsRegistered = (PhysicsSystem::Get(), true);
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
@@ -377,6 +382,12 @@ btRigidBody* PhysicsSystem::EnsureBody(Rigidbody& b) {
 
 // ---- sync: transforms and structure into Bullet ----
 
+static uintptr_t ChainOf(const Transform* t) {
+    uintptr_t h = 0;
+    for (; t; t = t->Parent()) h = h * 31 + reinterpret_cast<uintptr_t>(t);
+    return h;
+}
+
 static Rigidbody* FindBody(const Collider& c) {
     if (c.Shape() == ColliderShape::Character) return nullptr;
     for (const Transform* t = c.GetTransform(); t; t = t->Parent())
@@ -400,8 +411,11 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     ci.attached = body;
     ci.resolved = true;
     ci.version = ~0ull;
+    ci.chain = ChainOf(c.GetTransform());
     const SceneObject* so = c.GetSceneObject();
     ci.tag.collider = &c;
+    ci.tag.single = &c;
+    ci.tag.singleId = c.InstanceId();
     ci.tag.body = body;
     ci.tag.trigger = c.IsTrigger();
     ci.tag.layer = so->Layer();
@@ -556,12 +570,19 @@ bool PhysicsSystem::BuildShape(Collider& c) {
 void PhysicsSystem::SyncCollider(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
     Transform* t = c.GetTransform();
-    if (!ci.resolved) Attach(c, FindBody(c));
     const uint64_t version = t->Version();
+    // The common case: nothing about this collider changed since the last look.
+    if (ci.resolved && version == ci.version && !ci.shapeDirty && ci.tag.layer == c.GetSceneObject()->Layer() &&
+        (ci.inWorld || ci.inCompound || !ci.valid || c.Shape() == ColliderShape::Wheel))
+        return;
+    if (!ci.resolved) Attach(c, FindBody(c));
     bool moved = version != ci.version;
     if (moved) {
         // A new parent may bring a different body.
-        if (FindBody(c) != ci.attached.Get()) Attach(c, FindBody(c));
+        if (ChainOf(t) != ci.chain) {
+            ci.chain = ChainOf(t);
+            if (Rigidbody* now = FindBody(c); now != ci.attached.Get()) Attach(c, now);
+        }
         ci.version = version;
         if (!ci.shapeDirty && KeyFor(c) != ci.key) ci.shapeDirty = true;
     }
@@ -591,7 +612,8 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         return;
     }
     if (ci.inCompound) {
-        if (moved && ci.attached) {
+        // A collider on the body's own object keeps its place in the body; one on a child may have moved.
+        if (moved && ci.attached && ci.attached->GetSceneObject() != c.GetSceneObject()) {
             Rigidbody* b = ci.attached.Get();
             const Transform* bt = b->GetTransform();
             const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(c);
@@ -617,7 +639,8 @@ void PhysicsSystem::SyncCollider(Collider& c) {
                                              : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (ci.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    if (ci.tag.motion != Motion::Static) o.forceActivationState(DISABLE_DEACTIVATION);
+    // Static objects sleep so that Bullet leaves their bounds alone; they are refreshed here when moved.
+    o.forceActivationState(ci.tag.motion != Motion::Static ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(0.6f);
     if (moved) {
         const btTransform pose = ShapePose(c);
@@ -625,7 +648,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         o.setInterpolationWorldTransform(pose);
     }
     if (!ci.inWorld) AddToWorld(ci);
-    else if (moved) m_World->updateSingleAabb(&o);
+    else if (moved && (!m_Stepping || ci.tag.motion == Motion::Static)) m_World->updateSingleAabb(&o);
 }
 
 void PhysicsSystem::RebuildBody(Rigidbody& b) {
@@ -636,7 +659,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
     const btTransform inv = pose.inverse();
     const bool kinematic = b.m_IsKinematic;
     // A fresh compound: the old one may point at shapes that are gone.
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bi.members.size()));
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bi.members.size()));
     bi.parts.clear();
     for (Collider* c : bi.members) {
         ColliderImpl& ci = *c->m_Impl;
@@ -655,26 +678,36 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
     }
     bi.tag = ObjectTag{nullptr, &b, kinematic ? Motion::Kinematic : Motion::Dynamic, false, bi.parts.empty(),
                        b.GetSceneObject()->Layer()};
+    if (bi.parts.size() == 1) {
+        bi.tag.single = bi.parts[0];
+        bi.tag.singleId = bi.parts[0]->InstanceId();
+    }
     if (bi.parts.empty()) {
         // Bullet needs a shape with real bounds; this one is filtered out of every pair and query.
         if (!bi.placeholder) bi.placeholder = std::make_unique<btSphereShape>(0.05f);
         compound->addChildShape(btTransform::getIdentity(), bi.placeholder.get());
     }
+    // One collider centred on the body needs no compound around it (cheaper contacts).
+    btCollisionShape* shape = compound.get();
+    if (bi.parts.size() == 1 && SamePose(bi.parts[0]->m_Impl->childPose, btTransform::getIdentity())) {
+        shape = bi.parts[0]->m_Impl->shape.get();
+        compound.reset();
+    }
     const float mass = kinematic ? 0.0f : b.m_Mass;
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (bi.parts.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
-        else compound->calculateLocalInertia(mass, inertia);
+        else shape->calculateLocalInertia(mass, inertia);
     }
     if (!bi.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_friction = 0.6f;
         bi.body = std::make_unique<btRigidBody>(info);
         bi.body->setUserPointer(&bi.tag);
         bi.body->setLinearVelocity(ToBt(b.m_Velocity));
         bi.body->setAngularVelocity(ToBt(b.m_AngularVelocity));
     } else {
-        bi.body->setCollisionShape(compound.get());
+        bi.body->setCollisionShape(shape);
         bi.body->setMassProps(mass, inertia);
     }
     bi.compound = std::move(compound);
@@ -780,14 +813,15 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
-        m_World->updateSingleAabb(&rb);
+        if (!m_Stepping) m_World->updateSingleAabb(&rb);  // the step refreshes moving bodies itself
         bi.lastGood = pose;
         bi.version = version;
     }
     if (bi.wheelsDirty) RebuildVehicle(b);
 }
 
-void PhysicsSystem::Sync() {
+void PhysicsSystem::Sync(bool stepping) {
+    m_Stepping = stepping;
     if (m_StructureDirty) {
         m_StructureDirty = false;
         for (Collider* c : m_Colliders) c->m_Impl->resolved = false;
@@ -795,6 +829,7 @@ void PhysicsSystem::Sync() {
     }
     for (Collider* c : m_Colliders) SyncCollider(*c);
     for (Rigidbody* b : m_Bodies) SyncBody(*b);
+    m_Stepping = false;
 }
 
 // ---- the step ----
@@ -802,7 +837,7 @@ void PhysicsSystem::Sync() {
 void PhysicsSystem::PhysicsStep(float dt) {
     m_LastStep = dt;
     if (m_Colliders.empty() && m_Bodies.empty() && m_Pairs.empty()) return;
-    Sync();
+    Sync(true);
     for (ConstantForce* f : m_Forces) {
         Rigidbody* rb = f->GetComponent<Rigidbody>();
         if (!rb) continue;
@@ -870,10 +905,42 @@ void PhysicsSystem::UpdateContacts() {
     };
     m_Observations.clear();
     uint32_t seq = 0;
+    const auto keyOf = [](int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const ObjectTag* t0 = TagOf(m->getBody0());
+        const ObjectTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1) continue;
+        if (t0->single && t1->single) {
+            // One collider on each side: the whole manifold is one pair.
+            Collider* a = t0->single;
+            Collider* b = t1->single;
+            if (a == b) continue;
+            const bool flip = t0->singleId > t1->singleId;
+            if (flip) std::swap(a, b);
+            const uint64_t key = flip ? keyOf(t1->singleId, t0->singleId) : keyOf(t0->singleId, t1->singleId);
+            if (t0->trigger || t1->trigger) {
+                // Triggers only need to know that they overlap: the nearest point stands for all.
+                float nearest = std::numeric_limits<float>::infinity();
+                for (int j = 0; j < n; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+                if (nearest < kStayDistance) m_Observations.push_back(Observation{key, seq++, a, b, nearest, {}, {}, true});
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() >= kStayDistance) continue;
+                const Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
+                m_Observations.push_back(Observation{key, seq++, a, b, pt.getDistance(),
+                                                     FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
+                                                     flip ? -normal : normal, false});
+            }
+            continue;
+        }
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() >= kStayDistance) continue;
@@ -885,11 +952,10 @@ void PhysicsSystem::UpdateContacts() {
                 std::swap(a, b);
                 normal = -normal;
             }
-            const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a->InstanceId())) << 32) |
-                                 static_cast<uint32_t>(b->InstanceId());
-            m_Observations.push_back(Observation{key, seq++, a, b, pt.getDistance(),
+            m_Observations.push_back(Observation{keyOf(a->InstanceId(), b->InstanceId()), seq++, a, b,
+                                                 pt.getDistance(),
                                                  FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
-                                                 normal});
+                                                 normal, a->m_Impl->tag.trigger || b->m_Impl->tag.trigger});
         }
     }
     std::sort(m_Observations.begin(), m_Observations.end(), [](const Observation& x, const Observation& y) {
@@ -925,7 +991,7 @@ void PhysicsSystem::UpdateContacts() {
             nearest = std::min(nearest, m_Observations[j].distance);
         Collider* a = m_Observations[i].a;
         Collider* b = m_Observations[i].b;
-        const bool trigger = a->m_Impl->tag.trigger || b->m_Impl->tag.trigger;
+        const bool trigger = m_Observations[i].trigger;
         const Pair* old = known == seen ? &m_Pairs[k] : nullptr;
         if (old && old->trigger != trigger) {
             // The trigger flag was switched: the old kind of contact ends, the new one may begin.
@@ -1028,15 +1094,31 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
                                 Scratch& s) {
     SceneObject* own = self.GetSceneObject();
     if (!IsLive(own)) return;
-    s.receivers.clear();
-    const auto gather = [&s](SceneObject* o) {
-        for (const auto& comp : o->Components())
-            if (auto* beh = dynamic_cast<Behaviour*>(comp.get()); beh && beh->IsActiveAndEnabled())
-                s.receivers.emplace_back(beh);
+    ColliderImpl& ci = *self.m_Impl;
+    SceneObject* bodyObject = nullptr;
+    if (Rigidbody* rb = ci.attached.Get(); rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject()))
+        bodyObject = rb->GetSceneObject();
+    const auto keyOf = [](const SceneObject* o, int* out) {
+        const auto& list = o->Components();
+        out[0] = static_cast<int>(list.size());
+        out[1] = list.empty() ? 0 : list.back()->InstanceId();
     };
-    gather(own);
-    if (Rigidbody* rb = self.m_Impl->attached.Get(); rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject()))
-        gather(rb->GetSceneObject());
+    std::array<int, 4> key;
+    keyOf(own, &key[0]);
+    if (bodyObject) keyOf(bodyObject, &key[2]);
+    else key[2] = key[3] = 0;
+    if (key != ci.receiversKey) {
+        ci.receiversKey = key;
+        ci.receivers.clear();
+        const auto gather = [&ci](SceneObject* o) {
+            for (const auto& comp : o->Components())
+                if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+        };
+        gather(own);
+        if (bodyObject) gather(bodyObject);
+    }
+    // A copy: callbacks may add components, and a nested delivery would rebuild the cached list.
+    s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
     if (s.receivers.empty()) return;
     if (p.trigger) {
         for (const Ref<Behaviour>& r : s.receivers) {

@@ -31,6 +31,10 @@ struct ObjectTag {
     bool trigger = false;
     bool hollow = false;  // a body without colliders: moves, touches nothing
     int layer = 0;
+    // The one collider behind this object when there is just one (its own, or a body's only part), with
+    // its instance id: most contacts are resolved without looking at the parts.
+    Collider* single = nullptr;
+    int singleId = 0;
 };
 
 // Sizes a shape was built from: a rebuild is needed only when these change.
@@ -44,6 +48,7 @@ struct ColliderImpl {
     int index = -1;        // slot in the registry while enabled
     uint32_t epoch = 0;    // bumped whenever the collider leaves the world
     uint64_t version = ~0ull;  // transform version last seen
+    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     Ref<Rigidbody> attached;   // body this collider moves with
     bool resolved = false;     // attachment known
     bool shapeDirty = true;
@@ -59,6 +64,10 @@ struct ColliderImpl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object (static, trigger, character)
     btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
+    // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
+    // (count and newest instance id of the collider's object and of its body's object).
+    std::vector<Ref<Behaviour>> receivers;
+    std::array<int, 4> receiversKey{-1, -1, -1, -1};
 };
 
 struct BodyImpl {
@@ -68,7 +77,7 @@ struct BodyImpl {
     bool dirty = true;  // compound or settings must be rebuilt
     bool inWorld = false;
     std::unique_ptr<btSphereShape> placeholder;  // stands in for the shape of a body without colliders
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // none when a single centred collider is the body's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> members;        // solid colliders that move with the body
     std::vector<Collider*> parts;          // the members in the compound, in child order
@@ -104,8 +113,9 @@ public:
     // Makes sure the body exists in Bullet (after structure changes); none when it cannot.
     btRigidBody* EnsureBody(Rigidbody& b);
 
-    // Brings Bullet up to date with transforms and structure.
-    void Sync();
+    // Brings Bullet up to date with transforms and structure. The step passes `stepping`: Bullet refreshes
+    // the bounds of moving objects itself then.
+    void Sync(bool stepping = false);
     void SyncIfAuto() {
         if (m_AutoSync) Sync();
     }
@@ -161,6 +171,7 @@ private:
         float distance;
         Vector3 point;
         Vector3 normal;  // from b towards a
+        bool trigger;
     };
     enum class Phase : uint8_t { Begin, Stay, End };
     struct Event {
@@ -209,6 +220,7 @@ private:
     std::vector<Rigidbody*> m_Bodies;
     std::vector<ConstantForce*> m_Forces;
     bool m_StructureDirty = false;
+    bool m_Stepping = false;
 
     std::vector<Pair> m_Pairs, m_NextPairs;  // sorted by key
     std::vector<ContactPoint> m_Points, m_NextPoints;

@@ -1,0 +1,293 @@
+// The physics module against bare Bullet in the same run.
+//
+// Step: 50 bodies flown by setting their positions (as the game's planes fly) through a grid of 200 trigger
+// boxes, each body with a behaviour that hears its contacts. The engine's step (transform sync, Bullet,
+// write-back, contact table, callbacks) against the same world built and moved directly in Bullet, with a
+// walk over its manifolds as the cheapest possible contact check. The ratio is our overhead.
+//
+// Raycasts: nearest hit among 500 colliders through Physics::Raycast against Bullet's own closest-hit ray.
+//
+// Heap allocations inside the measured steps are counted too (the steady state should make none).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Register.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+std::atomic<bool> g_Counting{false};
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+namespace {
+void* Allocate(std::size_t size, std::size_t align) {
+    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                                : std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, 0); }
+void* operator new[](std::size_t size) { return Allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+constexpr int kBodies = 50;
+constexpr int kTriggersX = 20, kTriggersZ = 10;
+constexpr float kStep = 0.02f;
+
+// Where body i is at step n: lanes along x through the trigger grid, back and forth.
+fl::Vector3 BodyAt(int i, int n) {
+    const float lane = static_cast<float>(i % kTriggersZ) * 2.0f;
+    const float phase = static_cast<float>(n) * kStep * 0.5f + static_cast<float>(i) * 0.37f;
+    const float x = 19.0f + 19.0f * std::sin(phase);
+    const float y = 1.5f * static_cast<float>(i / kTriggersZ);  // layers of bodies, so they do not collide
+    return {x, y, lane};
+}
+// Tall trigger columns: every layer of bodies flies through them.
+fl::Vector3 TriggerAt(int ix, int iz) { return {static_cast<float>(ix) * 2.0f, 6.0f, static_cast<float>(iz) * 2.0f}; }
+const fl::Vector3 kTriggerSize{1, 16, 1};
+
+class ContactCounter : public fl::Behaviour {
+    FL_OBJECT(ContactCounter, fl::Behaviour)
+public:
+    long heard = 0;
+    void OnTriggerBegin(fl::Collider&) override { ++heard; }
+    void OnTriggerStay(fl::Collider&) override { ++heard; }
+    void OnTriggerEnd(fl::Collider&) override { ++heard; }
+    void OnCollisionBegin(const fl::Collision&) override { ++heard; }
+    void OnCollisionStay(const fl::Collision&) override { ++heard; }
+};
+FL_REGISTER(ContactCounter)
+
+// The same world in bare Bullet.
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape bodyShape{btVector3(0.5f, 0.25f, 0.5f)};
+    btBoxShape triggerShape{btVector3(0.5f, 8.0f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btCollisionObject>> triggers;
+    long touching = 0;
+
+    BareWorld() {
+        world.setGravity(btVector3(0, 0, 0));
+        for (int i = 0; i < kBodies; ++i) {
+            btVector3 inertia;
+            bodyShape.calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &bodyShape, inertia);
+            auto b = std::make_unique<btRigidBody>(info);
+            const fl::Vector3 p = BodyAt(i, 0);
+            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 3, p.z)));
+            world.addRigidBody(b.get());
+            bodies.push_back(std::move(b));
+        }
+        for (int x = 0; x < kTriggersX; ++x)
+            for (int z = 0; z < kTriggersZ; ++z) {
+                auto t = std::make_unique<btCollisionObject>();
+                t->setCollisionShape(&triggerShape);
+                t->setCollisionFlags(t->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                const fl::Vector3 p = TriggerAt(x, z);
+                t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+                world.addCollisionObject(t.get());
+                triggers.push_back(std::move(t));
+            }
+    }
+    ~BareWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& t : triggers) world.removeCollisionObject(t.get());
+    }
+    void Step(int n) {
+        for (int i = 0; i < kBodies; ++i) {
+            const fl::Vector3 p = BodyAt(i, n);
+            const btTransform pose(btQuaternion::getIdentity(), btVector3(p.x, p.y + 3, p.z));
+            bodies[i]->setWorldTransform(pose);
+            bodies[i]->setInterpolationWorldTransform(pose);
+            bodies[i]->activate(true);
+        }
+        world.stepSimulation(kStep, 0, kStep);
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            for (int j = 0; j < m->getNumContacts(); ++j)
+                if (m->getContactPoint(j).getDistance() < 0.01f) {
+                    ++touching;
+                    break;
+                }
+        }
+    }
+};
+
+void BM_StepWithContactsVersusBareBullet(benchmark::State& state) {
+    fl::Engine& engine = fl::Engine::Get();
+    engine.Reset();
+    fl::Physics::SetGravity({0, 0, 0});
+    std::vector<fl::Transform*> movers;
+    std::vector<ContactCounter*> counters;
+    for (int i = 0; i < kBodies; ++i) {
+        fl::SceneObject* o = engine.CreateObject("Body");
+        o->GetTransform()->SetPosition(BodyAt(i, 0) + fl::Vector3{0, 3, 0});
+        o->AddComponent<fl::BoxCollider>()->SetSize({1, 0.5f, 1});
+        o->AddComponent<fl::Rigidbody>()->SetUseGravity(false);
+        counters.push_back(o->AddComponent<ContactCounter>());
+        movers.push_back(o->GetTransform());
+    }
+    for (int x = 0; x < kTriggersX; ++x)
+        for (int z = 0; z < kTriggersZ; ++z) {
+            fl::SceneObject* o = engine.CreateObject("Trigger");
+            o->GetTransform()->SetPosition(TriggerAt(x, z));
+            auto* box = o->AddComponent<fl::BoxCollider>();
+            box->SetSize(kTriggerSize);
+            box->SetIsTrigger(true);
+        }
+    fl::PhysicsSystem& physics = fl::PhysicsSystem::Get();
+    BareWorld bare;
+    int n = 0;
+    const auto ours = [&] {
+        for (int i = 0; i < kBodies; ++i) movers[i]->SetPosition(BodyAt(i, n) + fl::Vector3{0, 3, 0});
+        physics.PhysicsStep(kStep);
+    };
+    // Warm up both, so buffers have grown and pairs exist.
+    for (; n < 200; ++n) {
+        ours();
+        bare.Step(n);
+    }
+    double oursTime = 0, bareTime = 0;
+    long steps = 0, allocations = 0;
+    for (auto _ : state) {
+        g_Allocations = 0;
+        g_Counting = true;
+        const auto a = Clock::now();
+        ours();
+        const auto b = Clock::now();
+        g_Counting = false;
+        allocations += g_Allocations.load();
+        bare.Step(n);
+        const auto c = Clock::now();
+        oursTime += Seconds(a, b);
+        bareTime += Seconds(b, c);
+        ++steps;
+        ++n;
+    }
+    long heard = 0;
+    for (ContactCounter* c : counters) heard += c->heard;
+    benchmark::DoNotOptimize(heard);
+    state.counters["step_us"] = oursTime / double(steps) * 1e6;
+    state.counters["bare_bullet_step_us"] = bareTime / double(steps) * 1e6;
+    state.counters["ratio"] = bareTime > 0 ? oursTime / bareTime : 0;
+    state.counters["callbacks_per_step"] = double(heard) / double(n);
+    state.counters["allocs_per_step"] = double(allocations) / double(steps);
+    engine.Reset();
+}
+BENCHMARK(BM_StepWithContactsVersusBareBullet)->Unit(benchmark::kMicrosecond);
+
+constexpr int kRayTargets = 500;
+
+// A deterministic scatter of boxes in a 100 x 20 x 100 block, and rays straight down onto them.
+fl::Vector3 TargetAt(int i) {
+    const auto hash = [](uint32_t v) {
+        v ^= v >> 16;
+        v *= 0x7feb352dU;
+        v ^= v >> 15;
+        v *= 0x846ca68bU;
+        v ^= v >> 16;
+        return static_cast<float>(v & 0xFFFF) / 65535.0f;
+    };
+    const uint32_t k = static_cast<uint32_t>(i) * 3;
+    return {hash(k) * 100.0f, hash(k + 1) * 20.0f, hash(k + 2) * 100.0f};
+}
+
+void BM_RaycastsAgainst500Colliders(benchmark::State& state) {
+    fl::Engine& engine = fl::Engine::Get();
+    engine.Reset();
+    for (int i = 0; i < kRayTargets; ++i) {
+        fl::SceneObject* o = engine.CreateObject("Target");
+        o->GetTransform()->SetPosition(TargetAt(i));
+        o->AddComponent<fl::BoxCollider>()->SetSize({3, 1, 3});
+    }
+    fl::PhysicsSystem& physics = fl::PhysicsSystem::Get();
+    physics.PhysicsStep(kStep);
+
+    // Bare Bullet: the same boxes, the same rays.
+    BareWorld empty;  // only its machinery; the bodies and triggers are taken out
+    for (auto& b : empty.bodies) empty.world.removeRigidBody(b.get());
+    for (auto& t : empty.triggers) empty.world.removeCollisionObject(t.get());
+    empty.bodies.clear();
+    empty.triggers.clear();
+    btBoxShape box(btVector3(1.5f, 0.5f, 1.5f));
+    std::vector<std::unique_ptr<btCollisionObject>> targets;
+    for (int i = 0; i < kRayTargets; ++i) {
+        auto t = std::make_unique<btCollisionObject>();
+        t->setCollisionShape(&box);
+        const fl::Vector3 p = TargetAt(i);
+        t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        empty.world.addCollisionObject(t.get());
+        targets.push_back(std::move(t));
+    }
+
+    std::vector<fl::Ray> rays;
+    for (int i = 0; i < 1024; ++i) {
+        const fl::Vector3 p = TargetAt(i + 7919);
+        rays.emplace_back(fl::Vector3{p.x, 50, p.z}, fl::Vector3{0, -1, 0});
+    }
+    double oursTime = 0, bareTime = 0;
+    long casts = 0, oursHits = 0, bareHits = 0;
+    size_t r = 0;
+    for (auto _ : state) {
+        const fl::Ray& ray = rays[r++ & 1023];
+        fl::RaycastHit hit;
+        const auto a = Clock::now();
+        oursHits += fl::Physics::Raycast(ray, hit);
+        const auto b = Clock::now();
+        const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+        const btVector3 to(ray.origin.x, ray.origin.y - 100, ray.origin.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        empty.world.rayTest(from, to, cb);
+        bareHits += cb.hasHit();
+        const auto c = Clock::now();
+        oursTime += Seconds(a, b);
+        bareTime += Seconds(b, c);
+        ++casts;
+    }
+    for (auto& t : targets) empty.world.removeCollisionObject(t.get());
+    state.counters["raycasts_per_second"] = double(casts) / oursTime;
+    state.counters["bare_bullet_raycasts_per_second"] = double(casts) / bareTime;
+    state.counters["ratio"] = bareTime > 0 ? oursTime / bareTime : 0;
+    state.counters["hit_rate"] = double(oursHits) / double(casts);
+    state.counters["bare_hit_rate"] = double(bareHits) / double(casts);
+    engine.Reset();
+}
+BENCHMARK(BM_RaycastsAgainst500Colliders);
+
+}  // namespace
+
+BENCHMARK_MAIN();
