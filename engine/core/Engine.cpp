@@ -620,8 +620,14 @@ SceneObject* Engine::Instantiate(const SceneObject* original, const Vector3& pos
     return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
 }
 
+SceneObject* Engine::InstantiateForLoading(const SceneObject* original, Transform* parent) {
+    Object* made = InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, false, nullptr,
+                                            nullptr, false);
+    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
+}
+
 Object* Engine::InstantiateComponentTree(const Component* c, Transform* parent, bool worldStays, const Vector3* pos,
-                                         const Quaternion* rot) {
+                                         const Quaternion* rot, bool afterLoad) {
     if (!IsLive(c) || !c->m_Owner) {
         Log::Error("Instantiate: the template is none or destroyed");
         return nullptr;
@@ -639,6 +645,10 @@ Object* Engine::InstantiateComponentTree(const Component* c, Transform* parent, 
     std::unordered_map<const Object*, Object*> map(pairs.begin(), pairs.end());
     for (auto& [from, to] : pairs)
         if (dynamic_cast<Component*>(to)) RemapReferences(*to, map);
+    // A copy is a store and a load: caches built from stored fields are rebuilt before anything wakes.
+    if (afterLoad)
+        for (auto& [from, to] : pairs)
+            if (dynamic_cast<Component*>(to)) to->OnAfterLoad();
 
     Scene* scene = parent ? parent->GetSceneObject()->m_Scene : (m_ActiveScene ? m_ActiveScene : CreateScene("Untitled"));
     std::vector<SceneObject*> tree;
@@ -681,6 +691,7 @@ Component* Engine::CopyComponent(const Component* source, SceneObject* target) {
     }
     made.release();
     CopyFields(*source, *copy);
+    copy->OnAfterLoad();
     if (auto* sb = dynamic_cast<const Behaviour*>(source)) static_cast<Behaviour*>(copy)->m_Enabled = sb->Enabled();
     target->AttachComponent(std::unique_ptr<Component>(copy));
     return copy;

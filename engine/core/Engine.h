@@ -74,6 +74,9 @@ public:
     T* Instantiate(const T* component, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
         return static_cast<T*>(InstantiateComponentTree(component, parent, false, &position, &rotation));
     }
+    // For loaders that read fields into the copy and run the after-load step themselves: a copy under
+    // `parent` without the after-load step.
+    SceneObject* InstantiateForLoading(const SceneObject* original, Transform* parent);
     // Adds a component of the same type to `target` with the same stored fields.
     Component* CopyComponent(const Component* source, SceneObject* target);
 
@@ -154,7 +157,7 @@ private:
     void ReleaseMemory();
     SceneObject* CloneTree(const SceneObject* src, std::vector<std::pair<const Object*, Object*>>& map);
     Object* InstantiateComponentTree(const Component* c, Transform* parent, bool worldStays, const Vector3* pos,
-                                     const Quaternion* rot);
+                                     const Quaternion* rot, bool afterLoad = true);
     template <class F>
     void ForSystems(F&& f);
 

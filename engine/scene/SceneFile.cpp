@@ -116,7 +116,7 @@ private:
                 return nullptr;
             }
             // Copied under the holder so the copy lands in the template scene and does not wake.
-            o = Engine::Get().Instantiate(tmpl, m_Holder->GetTransform());
+            o = Engine::Get().InstantiateForLoading(tmpl, m_Holder->GetTransform());
             if (!o) return nullptr;
         } else {
             o = Engine::Get().CreateObject("New Object", Engine::Get().TemplateScene());

@@ -202,6 +202,38 @@ public:
 FL_REGISTER(Waiter)
 
 // Float frame times add up to a hair under the wait: five 0.02 s frames still make 0.1 s.
+// Keeps a cache that is not stored: rebuilt from the stored list after every load or copy.
+class Cached : public Behaviour {
+    FL_OBJECT(Cached, Behaviour)
+public:
+    template <class V>
+    void Fields(V& v) {
+        v("Items", Items);
+    }
+    std::vector<int> Items;
+    int sum = -1;
+    int sumAtWake = -1;
+    void OnAfterLoad() override {
+        sum = 0;
+        for (int i : Items) sum += i;
+    }
+    void Wake() override { sumAtWake = sum; }
+};
+FL_REGISTER(Cached)
+
+TEST_F(LifecycleTest, CopiesRunTheAfterLoadStepBeforeTheyWake) {
+    SceneObject* tmpl = Make("template");
+    tmpl->SetActive(false);
+    auto* c = tmpl->AddComponent<Cached>();
+    c->Items = {1, 2, 3};
+    auto* copy = Instantiate(tmpl)->GetComponent<Cached>();
+    copy->GetSceneObject()->SetActive(true);
+    EXPECT_EQ(copy->sumAtWake, 6);
+    auto* other = static_cast<Cached*>(Engine::Get().CopyComponent(c, Make("other")));
+    EXPECT_EQ(other->sum, 6);
+    EXPECT_EQ(other->sumAtWake, 6);
+}
+
 TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
     auto* w = Make("waiter")->AddComponent<Waiter>();
     const int start = Time::FrameCount();
