@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "support/EngineTest.h"
@@ -76,6 +77,26 @@ TEST_F(TextureSpriteTest, SpriteRendererQuadUsesRectPivotAndPixelsPerUnit) {
     // A sprite without a rect covers its whole texture.
     auto whole = Sprite::Create(&tex);
     EXPECT_EQ(whole->Rect(), fl::Rect(0, 0, 200, 100));
+}
+
+TEST_F(TextureSpriteTest, SpriteFilesReferTheirPictureThroughTheAssetDatabase) {
+    test::TempDir dir;
+    const std::vector<uint8_t> tga = TinyTga();
+    test::TempDir::WriteBytes(dir.File("key.tga"), std::string_view(reinterpret_cast<const char*>(tga.data()), tga.size()));
+    test::TempDir::WriteBytes(dir.File("key.sprite.json"), R"({"type": "Sprite", "fields": {
+        "Texture": {"asset": "key.tga"}, "Pivot": {"x": 0.5, "y": 0}, "PixelsPerUnit": 2}})");
+    test::TempDir::WriteBytes(dir.File("bad.tga"), "not a picture");
+    AssetDatabase::SetRoot(dir.Path());
+    Sprite* key = AssetDatabase::Load<Sprite>("key.sprite.json");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->Texture(), nullptr);
+    EXPECT_EQ(key->Texture()->GetPixel(1, 0), Color32(0, 255, 0, 255));
+    EXPECT_EQ(key->WorldSize(), Vector2(1, 1));
+    EXPECT_EQ(key->Pivot(), Vector2(0.5f, 0));
+    LogCapture log;
+    EXPECT_EQ(AssetDatabase::Load<Texture2D>("bad.tga"), nullptr);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "bad.tga: cannot decode the picture"), 1);
+    AssetDatabase::SetRoot(std::string(FL_SOURCE_DIR) + "/assets");
 }
 
 }  // namespace
