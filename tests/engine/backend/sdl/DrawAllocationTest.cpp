@@ -17,6 +17,9 @@ std::atomic<bool> g_Counting{false};
 std::atomic<long> g_News{0};
 }  // namespace
 
+// The address sanitiser brings its own operators; counting is left to the plain builds there.
+#if !defined(__SANITIZE_ADDRESS__)
+#define FL_COUNT_ALLOCATIONS 1
 // These replace the global operators, so new and free do match here; the compiler cannot see that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -31,11 +34,15 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 namespace fl {
 namespace {
 
 TEST(DrawAllocationTest, ASteadyFrameOfDrawingAllocatesNothing) {
+#if !defined(FL_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+#endif
     SdlBackend::ChooseVideoDriver(true);
     SdlBackend backend;
     WindowOptions w;
