@@ -1,5 +1,8 @@
 #include "game/ui/UIButton.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 
 FL_REGISTER(UIButton)
@@ -19,7 +22,18 @@ void UIButton::OnPointerDown(fl::PointerEventData&) {
     if (!interactable) return;
     ++m_HeldPresses;
     OnMouseDown.Invoke(this);
-    if (scaleFx) GetTransform()->SetLocalScale(m_v3InitScaleButton * scaleRatio);
+    if (scaleFx && PressedScaleIsSound()) GetTransform()->SetLocalScale(m_v3InitScaleButton * scaleRatio);
+}
+
+// A ratio that is no positive number would make the button vanish or poison its transform.
+bool UIButton::PressedScaleIsSound() {
+    if (std::isfinite(scaleRatio) && scaleRatio > 0) return true;
+    if (!m_ReportedRatio)
+        fl::Log::Error("UIButton '" + GetSceneObject()->Name() + "': scaleRatio " + std::to_string(scaleRatio) +
+                           " is not a positive number; the button is not scaled",
+                       this);
+    m_ReportedRatio = true;
+    return false;
 }
 
 void UIButton::OnPointerUp(fl::PointerEventData&) {

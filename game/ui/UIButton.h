@@ -42,9 +42,12 @@ public:
     bool interactable = true;
     bool useButtonEffects = false;  // kept for the editor; nothing reads it
     bool scaleFx = false;
-    float scaleRatio = 1;
+    float scaleRatio = 1;  // 1 until the panel sets it: no change rather than a vanishing button
 
 private:
     fl::Vector3 m_v3InitScaleButton{0, 0, 0};
+    bool PressedScaleIsSound();
+
     int m_HeldPresses = 0;  // several fingers may hold the button at once
+    bool m_ReportedRatio = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RichTextLabel.h"
@@ -178,6 +179,22 @@ TEST_F(ScreenManagerTest, EnablingReadsTheStateOfThatMomentAndADisabledManagerSt
     manager->SetEnabled(true);
     Step();
     EXPECT_EQ(Shown(), "Menu");
+}
+
+TEST_F(ScreenManagerTest, DelaysReadFromStoredFieldsAreUsed) {
+    fl::SceneObject* o = Make("ScreenManager");
+    o->SetActive(false);
+    auto* manager = o->AddComponent<ScreenManager>();
+    std::vector<std::string> errors;
+    const auto stored = nlohmann::json::parse(R"({"m_ScreenDelays": {"keyData": [1, 3], "valueData": [0.3, 0.1]}})");
+    ASSERT_TRUE(fl::ReadFieldsJson(*manager, stored, "test", errors)) << (errors.empty() ? "" : errors[0]);
+    for (ScreenBase* s : {m_Menu, m_Hud, m_Keys, m_Lost}) manager->m_Screens.emplace_back(s);
+    o->SetActive(true);
+    m_Game->StartLevel();
+    Step(2, 0.1f);
+    EXPECT_EQ(Shown(), "");
+    Step(1, 0.1f);
+    EXPECT_EQ(Shown(), "Hud Keys");
 }
 
 TEST_F(ScreenManagerTest, ADestroyedScreenIsSkipped) {

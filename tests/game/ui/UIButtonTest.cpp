@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,21 @@ TEST_F(UIButtonTest, WithoutScaleFxTheScaleIsLeftAloneAndTurningItOnLaterUsesThe
     EXPECT_EQ(Scale(button), Vector3(1.8f, 1.8f, 1.8f));  // not 0: the resting scale was taken on wake
     Release(m_On);
     EXPECT_EQ(Scale(button), Vector3(2, 2, 2));
+}
+
+TEST_F(UIButtonTest, ARatioThatIsNoPositiveNumberIsReportedOnceAndLeavesTheScale) {
+    UIButton* button = MakeButton();
+    LogCapture log;
+    for (float ratio : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        button->scaleRatio = ratio;
+        Press(m_On);
+        EXPECT_EQ(Scale(button), Vector3(2, 2, 2)) << ratio;
+        Release(m_On);
+        Click(m_On);
+    }
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "UIButton 'Play': scaleRatio 0.000000 is not a positive number"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(std::count(g_Seen.begin(), g_Seen.end(), "click:Play"), 6);  // the callbacks still run
 }
 
 TEST_F(UIButtonTest, APanelShownAgainShowsItsButtonAtRest) {
