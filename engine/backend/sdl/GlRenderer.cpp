@@ -433,7 +433,6 @@ void GlRenderer::DrawReserved(size_t vertexCount, size_t indexCount, const Matri
     c.vao = 0;
     c.firstIndex = static_cast<uint32_t>(i0);
     c.indexCount = static_cast<uint32_t>(indexCount);
-    c.baseVertex = 0;
     if (scissor) {
         c.scissor = true;
         c.scissorRect = *scissor;
@@ -596,13 +595,8 @@ void GlRenderer::Execute(const Command& c) {
     glDisable(GL_CULL_FACE);
 
     glBindVertexArray(c.vao ? c.vao : m_StreamVao);
-    if (c.vao) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       (void*)(uintptr_t)(c.firstIndex * sizeof(uint32_t)));
-    } else {
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                                 (void*)(uintptr_t)(c.firstIndex * sizeof(uint32_t)), c.baseVertex);
-    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   (void*)(uintptr_t)(c.firstIndex * sizeof(uint32_t)));
     ++m_Stats.drawCalls;
 }
 

@@ -150,7 +150,6 @@ private:
         uint32_t vao = 0;          // 0: the stream
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
-        int32_t baseVertex = 0;
         bool scissor = false;
         Rect scissorRect;
     };
