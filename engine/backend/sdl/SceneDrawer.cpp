@@ -33,8 +33,9 @@ float MeasureWithFont(std::string_view text, float size, bool bold) {
     return static_cast<float>(g_MeasuringCache->Measure(text, static_cast<int>(std::lround(size)), bold));
 }
 
-void CopyKeys(std::span<const float> values, std::span<const float> anchors, float* outValues, float* outAnchors,
-              int& count) {
+// Gradient keys (colours or alphas) with their anchors along u.
+template <class T>
+void CopyKeys(std::span<const T> values, std::span<const float> anchors, T* outValues, float* outAnchors, int& count) {
     count = static_cast<int>(std::min<size_t>(values.size(), kMaxGradientKeys));
     for (int i = 0; i < count; ++i) {
         outValues[i] = values[i];
@@ -77,15 +78,8 @@ void SceneDrawer::Describe(const Material* material, const char* fallbackShader,
     out.flat = IsFlat(*material);
     out.additive = material->GetFloat("_Additive") > 0.5f;
     if (out.kind == ShaderKind::LinearGradient) {
-        const auto colors = material->GetColorArray("_Colors");
-        const auto anchors = material->GetFloatArray("_ColorAnchors");
-        out.colorKeys = static_cast<int>(std::min<size_t>(colors.size(), kMaxGradientKeys));
-        for (int i = 0; i < out.colorKeys; ++i) {
-            out.colors[i] = colors[i];
-            out.colorAnchors[i] = i < static_cast<int>(anchors.size())
-                                      ? anchors[i]
-                                      : (out.colorKeys > 1 ? float(i) / float(out.colorKeys - 1) : 0.0f);
-        }
+        CopyKeys(material->GetColorArray("_Colors"), material->GetFloatArray("_ColorAnchors"), out.colors,
+                 out.colorAnchors, out.colorKeys);
     }
     if (out.kind == ShaderKind::LinearGradient || out.kind == ShaderKind::LinearAlphaGradient ||
         out.kind == ShaderKind::RadialAlphaGradient) {

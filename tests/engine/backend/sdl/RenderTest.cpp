@@ -567,6 +567,17 @@ TEST_F(RenderTest, CamerasDrawIntoTheirViewports) {
     EXPECT_TRUE(Near(pic.At(kWidth * 3 / 4, kHeight / 2), Color::Blue()));
 }
 
+TEST_F(MaterialRenderTest, ColourGradientsBlendTheirKeys) {
+    MeshRenderer* r = MakeQuad("Brenic/Sprites/LinearGradient");
+    const Color colors[] = {Color::Red(), Color::Blue()};
+    r->SharedMaterial()->SetColorArray("_Colors", colors);  // anchors left out: spread evenly
+    Picture pic = Render(1);
+    const Color left = pic.At(OnQuad(-0.25f, 0)), mid = pic.At(OnQuad(0, 0)), right = pic.At(OnQuad(0.25f, 0));
+    EXPECT_TRUE(Near(left, Color(0.75f, 0, 0.25f))) << Describe(left);
+    EXPECT_TRUE(Near(mid, Color(0.5f, 0, 0.5f))) << Describe(mid);
+    EXPECT_TRUE(Near(right, Color(0.25f, 0, 0.75f))) << Describe(right);
+}
+
 TEST_F(RenderTest, ResizingUpdatesTheScreen) {
     s_Backend->SetSize(800, 400);
     s_Backend->PollEvents();
