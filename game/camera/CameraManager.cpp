@@ -140,11 +140,15 @@ void CameraManager::OnEnabled() {
     RefreshCameraPositions();
 }
 
+void CameraManager::Unsubscribe() {
+    GameManager::OnGameStateChange.Remove(this, &CameraManager::ApplyPositionGameState);
+    GameManager::OnLevelLoaded.Remove(this, static_cast<void (CameraManager::*)()>(&CameraManager::UpdateLevelZoom));
+}
+
 void CameraManager::OnDisabled() {
     Super::OnDisabled();
     if (m_IsDestroyed) return;
-    GameManager::OnGameStateChange.Remove(this, &CameraManager::ApplyPositionGameState);
-    GameManager::OnLevelLoaded.Remove(this, static_cast<void (CameraManager::*)()>(&CameraManager::UpdateLevelZoom));
+    Unsubscribe();
     // Deactivating the object stops its routines right after this step: a shake cut short would leave
     // the camera off its rest and the manager believing it still shakes.
     fl::SceneObject* owner = GetSceneObject();
@@ -153,6 +157,12 @@ void CameraManager::OnDisabled() {
         m_ShakeCoroutine = {};
         ResetCamera();
     }
+}
+
+void CameraManager::OnDestroyed() {
+    Super::OnDestroyed();
+    // The events are class-wide and outlive the component; removing twice is harmless.
+    Unsubscribe();
 }
 
 // ---- Following --------------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ public:
 
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnDestroyed() override;
     void PhysicsTick() override;
     // Field values were set from data: the placement list follows the asset again.
     void OnAfterLoad() override;
@@ -102,6 +103,7 @@ public:
 private:
     void Place(const CameraData* i_Entry);
     void RefreshCameraPositions();
+    void Unsubscribe();
     fl::Routine ShakeRoutine(CameraShakeData i_Copy, bool i_Live);
     void ResetCamera();
     // The game manager without repeating its accessor's error every physics step when there is none.
