@@ -288,7 +288,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
             RemoveFromWorld(bi);
             bi.dirty = true;
         }
-        if (std::erase(bi.wheels, static_cast<WheelCollider*>(&c)) > 0) bi.wheelsDirty = true;
+        if (std::erase_if(bi.wheels, [&c](WheelCollider* w) { return w == &c; }) > 0) bi.wheelsDirty = true;
     }
     RemoveFromWorld(ci);
     ci.attached = nullptr;
@@ -404,7 +404,7 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
             RemoveFromWorld(obi);
             obi.dirty = true;
         }
-        if (std::erase(obi.wheels, static_cast<WheelCollider*>(&c)) > 0) obi.wheelsDirty = true;
+        if (std::erase_if(obi.wheels, [&c](WheelCollider* w) { return w == &c; }) > 0) obi.wheelsDirty = true;
     }
     RemoveFromWorld(ci);
     ci.inCompound = false;
