@@ -49,6 +49,10 @@ void PlaneCalls::Shake(float i_Magnitude) {
     if (auto& call = CameraShake()) call(i_Magnitude);
 }
 
+KeyCollecting* PlaneCalls::FindKeyPanel() {
+    if (auto& call = KeyPanel()) return call();
+    return fl::FindObjectOfType<KeyCollecting>();
+}
 
 Level* RaycastLineDrawer::CurrentLevel() const {
     GameManager* game = GameManager::Instance();
@@ -334,11 +338,6 @@ void RaycastLineDrawer::CollectKey() {
     if (KeyCollecting* panel = PlaneCalls::FindKeyPanel()) panel->CollectKey();
 }
 
-KeyCollecting* PlaneCalls::FindKeyPanel() {
-    if (auto& call = KeyPanel()) return call();
-    return fl::FindObjectOfType<KeyCollecting>();
-}
-
 void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
     m_IsDead = true;
     ClearPoints();
@@ -399,4 +398,3 @@ void RaycastLineDrawer::OnBecameInvisible() {
     GetSceneObject()->SetActive(false);
     level->CheckWonLevel();
 }
-
