@@ -14,7 +14,7 @@ bool EventSystem::IsPointerOverUi(int pointerId) { return UiSystem::Get().IsPoin
 
 SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
     UiSystem& ui = UiSystem::Get();
-    ui.Layout();
+    ui.Layout();  // the frame's code may have moved things
     Graphic* g = ui.RaycastTop(screenPoint);
     return g ? g->GetSceneObject() : nullptr;
 }

@@ -9,7 +9,7 @@ namespace fl {
 fl::Material* Graphic::Material() const { return m_Material.Get(); }
 void Graphic::SetMaterial(fl::Material* m) { m_Material = m; }
 
-RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetSceneObject()); }
 
 Canvas* Graphic::GetCanvas() const {
     for (Transform* t = GetTransform(); t; t = t->Parent())
@@ -19,11 +19,11 @@ Canvas* Graphic::GetCanvas() const {
 
 bool Graphic::HitTest(Vector2 screenPoint) const {
     RectTransform* rt = GetRectTransform();
-    return rt && rt->ContainsScreenPoint(screenPoint);
+    return rt && rt->ContainsScreenPoint(screenPoint) && IsRaycastLocationValid(screenPoint);
 }
 
 void Graphic::Wake() {
-    if (!GetRectTransform()) GetSceneObject()->AddComponent<RectTransform>();
+    if (!RectTransform::Of(GetSceneObject())) GetSceneObject()->AddComponent<RectTransform>();
 }
 
 }  // namespace fl

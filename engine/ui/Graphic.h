@@ -28,8 +28,11 @@ public:
     // The nearest canvas up the hierarchy, none outside a canvas.
     Canvas* GetCanvas() const;
 
-    // Whether the graphic takes the pointer at this screen point (pixels).
-    virtual bool HitTest(Vector2 screenPoint) const;
+    // Whether the graphic takes the pointer at this screen point (pixels): inside its rectangle and
+    // accepted by IsRaycastLocationValid.
+    bool HitTest(Vector2 screenPoint) const;
+    // A finer test inside the rectangle (shaped buttons); everything by default.
+    virtual bool IsRaycastLocationValid(Vector2 /*screenPoint*/) const { return true; }
 
     // Adds this graphic's drawing. `toScreen` maps the object's local space to pixels, `rect` is its
     // rectangle in local space and `clip` the pixel clip rectangle.

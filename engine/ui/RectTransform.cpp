@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <typeinfo>
+
 #include "engine/core/Register.h"
 #include "engine/ui/Canvas.h"
 
@@ -16,10 +18,20 @@ void RectTransform::Wake() { ApplyLayout(); }
 
 void RectTransform::SetDrivenByCanvas(Canvas* canvas) { m_DrivingCanvas = canvas; }
 
+RectTransform* RectTransform::Of(const SceneObject* o) {
+    if (!o) return nullptr;
+    // The class is final and has an out-of-line virtual, so its type information is one object:
+    // comparing addresses is exact and spares a name comparison per component.
+    const std::type_info& mine = typeid(RectTransform);
+    for (auto& c : o->Components())
+        if (&typeid(*c) == &mine && !c->IsDestroyed()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
 RectTransform* RectTransform::ParentRect() const {
     Transform* t = GetTransform();
     Transform* p = t ? t->Parent() : nullptr;
-    return p ? p->GetSceneObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->GetSceneObject()) : nullptr;
 }
 
 Vector2 RectTransform::Size() const {
@@ -34,12 +46,16 @@ Rect RectTransform::GetRect() const {
     return Rect(-Vector2::Scale(m_Pivot, size), size);
 }
 
+Vector2 RectTransform::AnchorReferenceIn(Vector2 parentSize, Vector2 parentPivot) const {
+    // The parent's rectangle starts at -pivot * size in its own space.
+    const Vector2 a = m_AnchorMin + Vector2::Scale(m_AnchorMax - m_AnchorMin, m_Pivot);
+    return -Vector2::Scale(parentPivot, parentSize) + Vector2::Scale(parentSize, a);
+}
+
 Vector2 RectTransform::AnchorReference() const {
     const RectTransform* parent = ParentRect();
     if (!parent) return {};
-    const Rect pr = parent->GetRect();
-    const Vector2 a = m_AnchorMin + Vector2::Scale(m_AnchorMax - m_AnchorMin, m_Pivot);
-    return pr.Min() + Vector2::Scale(pr.Size(), a);
+    return AnchorReferenceIn(parent->Size(), parent->Pivot());
 }
 
 void RectTransform::Sync() const {
@@ -63,14 +79,17 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::Apply() {
-    Transform* t = GetTransform();
-    if (!t) return;
     if (Canvas* c = m_DrivingCanvas.Get(); c && c->IsRootCanvas()) {
         m_Applied = false;  // the canvas places itself
         return;
     }
     Sync();
-    const Vector2 ref = AnchorReference();
+    PlaceAt(AnchorReference());
+}
+
+void RectTransform::PlaceAt(Vector2 ref) {
+    Transform* t = GetTransform();
+    if (!t) return;
     const Vector2 local = ref + m_AnchoredPosition;
     const Vector3& lp = t->LocalPosition();
     if (lp.x != local.x || lp.y != local.y) t->SetLocalPosition({local.x, local.y, lp.z});
@@ -78,6 +97,17 @@ void RectTransform::Apply() {
     m_AppliedReference = ref;
     m_AppliedParent = t->Parent() ? t->Parent()->InstanceId() : 0;
     m_Applied = true;
+}
+
+Vector2 RectTransform::LayoutIn(bool hasParentRect, Vector2 parentSize, Vector2 parentPivot) {
+    if (Canvas* c = m_DrivingCanvas.Get(); c && c->IsRootCanvas()) {
+        m_Applied = false;
+        return c->Size();
+    }
+    if (!hasParentRect) parentSize = parentPivot = Vector2{};
+    Sync();
+    PlaceAt(hasParentRect ? AnchorReferenceIn(parentSize, parentPivot) : Vector2{});
+    return Vector2::Scale(parentSize, m_AnchorMax - m_AnchorMin) + m_SizeDelta;
 }
 
 void RectTransform::ApplyLayout() {

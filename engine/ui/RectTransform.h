@@ -52,6 +52,8 @@ public:
     bool ContainsScreenPoint(Vector2 screenPoint);
 
     RectTransform* ParentRect() const;
+    // The RectTransform of an object, or none (a quick lookup by exact type).
+    static RectTransform* Of(const SceneObject* o);
     // Moves the Transform to where anchors and anchored position say (parents first). The UI system
     // does this every frame; the setters above do it at once.
     void ApplyLayout();
@@ -76,7 +78,11 @@ private:
     // Picks up moves made through the Transform since the last layout.
     void Sync() const;
     Vector2 AnchorReference() const;
+    Vector2 AnchorReferenceIn(Vector2 parentSize, Vector2 parentPivot) const;
     void Apply();
+    // The UI system's walk: parents are laid out already and their size is known. Returns this size.
+    Vector2 LayoutIn(bool hasParentRect, Vector2 parentSize, Vector2 parentPivot);
+    void PlaceAt(Vector2 reference);
 
     Vector2 m_AnchorMin{0.5f, 0.5f};
     Vector2 m_AnchorMax{0.5f, 0.5f};

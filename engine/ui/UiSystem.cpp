@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <typeinfo>
+
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -117,6 +119,7 @@ void UiSystem::OnReset() {
     for (PointerState& p : m_Pointers) p = PointerState{};
     m_Sorted.clear();
     m_Graphics.clear();
+    m_LayoutValid = false;
     m_DrawList.Clear();
 }
 
@@ -142,31 +145,53 @@ void UiSystem::CollectGraphics() {
     m_Graphics.clear();
     for (Canvas* canvas : m_Sorted) {
         if (CanvasScaler* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled()) {
-            const Rect px = canvas->PixelRect();
-            const float s = scaler->ComputeScale(px.Size());
+            const float s = scaler->ComputeScale(canvas->PixelRect().Size());
             if (s > 0 && s != canvas->ScaleFactor()) canvas->SetScaleFactor(s);
         }
         canvas->FitToScreen();
-        // Depth first in tree order: parents lay out before children, later siblings draw on top.
+        const Rect clip = canvas->PixelRect();
+        Transform* root = canvas->GetTransform();
+        // Depth first in tree order: parents lay out before children, later siblings draw on top. Each
+        // node carries its parent's world matrix and size, so nothing is walked twice.
         m_Stack.clear();
-        m_Stack.push_back(canvas->GetTransform());
+        m_Stack.push_back({root, root->Parent() ? root->Parent()->LocalToWorldMatrix() : Matrix4x4::Identity(), {}, {}, false});
         while (!m_Stack.empty()) {
-            Transform* t = m_Stack.back();
+            const Node node = m_Stack.back();
             m_Stack.pop_back();
+            Transform* t = node.transform;
             SceneObject* o = t->GetSceneObject();
             if (!o->ActiveSelf() || o->IsDestroyed()) continue;
-            if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->Apply();
+            RectTransform* rt = RectTransform::Of(o);
+            Vector2 size;
+            if (rt) size = rt->LayoutIn(node.parentIsRect, node.parentSize, node.parentPivot);
+            const Matrix4x4 world = node.parentWorld * Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale());
             for (auto& c : o->Components()) {
                 Component* comp = c.get();
-                if (comp->IsDestroyed()) continue;
-                if (auto* g = dynamic_cast<Graphic*>(comp)) {
-                    if (g->IsActiveAndEnabled()) m_Graphics.push_back(g);
-                } else if (auto* h = dynamic_cast<HorizontalLayoutGroup*>(comp)) {
+                if (comp->IsDestroyed() || comp == t || comp == rt) continue;
+                // Final with an out-of-line virtual: one type information object, compared by address.
+                if (&typeid(*comp) == &typeid(HorizontalLayoutGroup)) {
+                    auto* h = static_cast<HorizontalLayoutGroup*>(comp);
                     if (h->IsActiveAndEnabled()) h->ApplyLayout();
+                } else if (auto* g = dynamic_cast<Graphic*>(comp); g && rt && g->IsActiveAndEnabled()) {
+                    Entry& e = m_Graphics.emplace_back();
+                    e.graphic = g;
+                    e.toScreen = world;
+                    e.rect = Rect(-Vector2::Scale(rt->Pivot(), size), size);
+                    e.clip = clip;
+                    const Vector3 c0 = world.MultiplyPoint3x4({e.rect.XMin(), e.rect.YMin(), 0});
+                    const Vector3 c1 = world.MultiplyPoint3x4({e.rect.XMin(), e.rect.YMax(), 0});
+                    const Vector3 c2 = world.MultiplyPoint3x4({e.rect.XMax(), e.rect.YMax(), 0});
+                    const Vector3 c3 = world.MultiplyPoint3x4({e.rect.XMax(), e.rect.YMin(), 0});
+                    e.corners[0] = {c0.x, c0.y};
+                    e.corners[1] = {c1.x, c1.y};
+                    e.corners[2] = {c2.x, c2.y};
+                    e.corners[3] = {c3.x, c3.y};
+                    e.axisAligned = c0.x == c1.x && c0.y == c3.y;
                 }
             }
             const auto& ch = t->Children();
-            for (size_t i = ch.size(); i-- > 0;) m_Stack.push_back(ch[i]);
+            for (size_t i = ch.size(); i-- > 0;)
+                m_Stack.push_back({ch[i], world, rt ? size : Vector2{}, rt ? rt->Pivot() : Vector2{}, rt != nullptr});
         }
     }
 }
@@ -174,28 +199,45 @@ void UiSystem::CollectGraphics() {
 void UiSystem::Layout() {
     SortedCanvases();
     CollectGraphics();
+    m_LayoutValid = true;
 }
 
 void UiSystem::Rebuild() {
     Layout();
     m_DrawList.Clear();
-    for (Graphic* g : m_Graphics) {
-        if (!IsLive(g) || !g->IsActiveAndEnabled()) continue;
-        RectTransform* rt = g->GetRectTransform();
-        Canvas* canvas = g->GetCanvas();
-        if (!rt || !canvas) continue;
-        const Rect clip = canvas->RootCanvas()->PixelRect();
-        g->Populate(m_DrawList, g->GetTransform()->LocalToWorldMatrix(), rt->GetRect(), clip);
+    for (const Entry& e : m_Graphics) {
+        if (!IsLive(e.graphic) || !e.graphic->IsActiveAndEnabled()) continue;
+        e.graphic->Populate(m_DrawList, e.toScreen, e.rect, e.clip);
     }
 }
 
 void UiSystem::RenderPass() { Rebuild(); }
 
+bool UiSystem::Inside(const Entry& e, Vector2 p) {
+    if (e.axisAligned) {
+        const Vector2 lo = Vector2::Min(e.corners[0], e.corners[2]);
+        const Vector2 hi = Vector2::Max(e.corners[0], e.corners[2]);
+        return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y).Contains(p);
+    }
+    // Rotated: inside when on the same side of all four edges.
+    float sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 a = e.corners[i], b = e.corners[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        if (sign == 0) sign = cross;
+        else if ((cross > 0) != (sign > 0)) return false;
+    }
+    return sign != 0;
+}
+
 Graphic* UiSystem::RaycastTop(Vector2 screenPoint) {
+    if (!m_LayoutValid) Layout();
     for (size_t i = m_Graphics.size(); i-- > 0;) {
-        Graphic* g = m_Graphics[i];
+        const Entry& e = m_Graphics[i];
+        Graphic* g = e.graphic;
         if (!IsLive(g) || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
-        if (g->HitTest(screenPoint)) return g;
+        if (Inside(e, screenPoint) && g->IsRaycastLocationValid(screenPoint)) return g;
     }
     return nullptr;
 }

@@ -37,7 +37,7 @@ public:
 
     // Sends pointer events for these pointers (the frame's input is read this way in BeginFrame).
     void ProcessPointers(const PointerSample* samples, int count);
-    // The top raycast-target graphic at a screen point, or none.
+    // The top raycast-target graphic at a screen point, or none (lays out first when needed).
     Graphic* RaycastTop(Vector2 screenPoint);
     bool IsPointerOverUi(int pointerId) const;
 
@@ -55,6 +55,7 @@ public:
     int SystemOrder() const override { return 100; }  // after input in BeginFrame
     void BeginFrame() override;
     void RenderPass() override;
+    void EndFrame() override { m_LayoutValid = false; }
     void OnReset() override;
 
 private:
@@ -75,6 +76,23 @@ private:
         bool eligibleForClick = false;
         bool overUi = false;
     };
+    // A graphic as laid out this frame: where it is on screen.
+    struct Entry {
+        Graphic* graphic;
+        Matrix4x4 toScreen;
+        Rect rect;        // local rectangle
+        Rect clip;        // pixels
+        Vector2 corners[4];  // pixels: bottom-left, top-left, top-right, bottom-right
+        bool axisAligned;
+    };
+    struct Node {
+        Transform* transform;
+        Matrix4x4 parentWorld;
+        Vector2 parentSize;
+        Vector2 parentPivot;
+        bool parentIsRect;
+    };
+    static bool Inside(const Entry& e, Vector2 p);
     PointerState* StateFor(int id);
     void SortedCanvases();
     void CollectGraphics();
@@ -84,8 +102,9 @@ private:
     std::vector<Ref<Canvas>> m_Canvases;
     std::vector<Ref<EventSystem>> m_EventSystems;
     std::vector<Canvas*> m_Sorted;   // this frame's live root canvases in drawing order
-    std::vector<Graphic*> m_Graphics;  // this frame's graphics in drawing order
-    std::vector<Transform*> m_Stack;
+    std::vector<Entry> m_Graphics;  // this frame's graphics in drawing order
+    std::vector<Node> m_Stack;
+    bool m_LayoutValid = false;  // m_Graphics describes the world as it is (until the frame ends)
     PointerState m_Pointers[12];
     std::vector<PointerSample> m_Samples;
     UiDrawList m_DrawList;
