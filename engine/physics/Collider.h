@@ -52,6 +52,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroyed() override;
+    void OnAfterLoad() override { ShapeChanged(); }
 
 protected:
     // Tells the world that a stored size changed; the shape is rebuilt before the next step or query.

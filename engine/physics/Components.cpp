@@ -122,6 +122,7 @@ Rigidbody::~Rigidbody() = default;
 void Rigidbody::OnEnabled() { PhysicsSystem::Get().AddBody(*this); }
 void Rigidbody::OnDisabled() { PhysicsSystem::Get().RemoveBody(*this); }
 void Rigidbody::OnDestroyed() { PhysicsSystem::Get().RemoveBody(*this); }
+void Rigidbody::OnAfterLoad() { PhysicsSystem::Get().BodySettingsChanged(*this, true); }
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
@@ -217,9 +218,9 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!rb) return;
     switch (mode) {
         case ForceMode::Force: rb->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: rb->applyCentralForce(ToBt(force * m_Mass)); break;
+        case ForceMode::Acceleration: rb->applyCentralForce(ToBt(force * rb->getMass())); break;
         case ForceMode::Impulse: rb->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: rb->applyCentralImpulse(ToBt(force * m_Mass)); break;
+        case ForceMode::VelocityChange: rb->applyCentralImpulse(ToBt(force * rb->getMass())); break;
     }
     rb->activate(true);
 }
@@ -236,9 +237,9 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     const btVector3 rel = ToBt(position) - rb->getCenterOfMassPosition();
     switch (mode) {
         case ForceMode::Force: rb->applyForce(ToBt(force), rel); break;
-        case ForceMode::Acceleration: rb->applyForce(ToBt(force * m_Mass), rel); break;
+        case ForceMode::Acceleration: rb->applyForce(ToBt(force * rb->getMass()), rel); break;
         case ForceMode::Impulse: rb->applyImpulse(ToBt(force), rel); break;
-        case ForceMode::VelocityChange: rb->applyImpulse(ToBt(force * m_Mass), rel); break;
+        case ForceMode::VelocityChange: rb->applyImpulse(ToBt(force * rb->getMass()), rel); break;
     }
     rb->activate(true);
 }

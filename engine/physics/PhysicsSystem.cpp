@@ -693,7 +693,13 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
         shape = bi.parts[0]->m_Impl->shape.get();
         compound.reset();
     }
-    const float mass = kinematic ? 0.0f : b.m_Mass;
+    if (!(b.m_Mass > 0) || !std::isfinite(b.m_Mass)) {
+        // Only loaded data gets here (the setter refuses such values); the stored value stays for the editor.
+        Log::Error("Rigidbody on '" + b.GetSceneObject()->Name() + "': the mass " + std::to_string(b.m_Mass) +
+                       " must be above 0; the body moves with a mass of 1",
+                   b.GetSceneObject());
+    }
+    const float mass = kinematic ? 0.0f : (b.m_Mass > 0 && std::isfinite(b.m_Mass) ? b.m_Mass : 1.0f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (bi.parts.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
@@ -743,6 +749,7 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& b, float dt) {
     if (bi.dampingDt != dt && dt > 0) {
         // Bullet scales velocity by (1 - d)^dt each step; pick d so that the step divides it by 1 + drag*dt.
         const auto damping = [dt](float drag) {
+            if (!(drag > 0) || !std::isfinite(drag)) return 0.0f;
             const double f = 1.0 / (1.0 + static_cast<double>(drag) * dt);
             return static_cast<float>(std::clamp(1.0 - std::pow(f, 1.0 / dt), 0.0, 1.0));
         };
@@ -773,7 +780,7 @@ void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
     bi.vehicle->setCoordinateSystem(0, 1, 2);
     const Transform* t = b.GetTransform();
     const btTransform inv = ToBt(t->Position(), t->Rotation()).inverse();
-    const float mass = b.m_Mass;
+    const float mass = bi.body->getMass();
     for (WheelCollider* w : bi.wheels) {
         ColliderImpl& wi = *w->m_Impl;
         if (!wi.valid) continue;

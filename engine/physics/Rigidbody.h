@@ -80,6 +80,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroyed() override;
+    void OnAfterLoad() override;
 
 private:
     friend class PhysicsSystem;

@@ -173,6 +173,55 @@ TEST_F(ContactTest, ACoinThatRemovesItselfInItsOwnCallbackIsSafe) {
     }
 }
 
+TEST_F(ContactTest, ATriggerOnABodysChildRidesAlongAndMeetsStaticColliders) {
+    SceneObject* plane = Make("Plane");
+    plane->GetTransform()->SetPosition({0, 1, -4});
+    Body(plane, false, true);
+    plane->AddComponent<Flyer>()->velocity = {0, 0, 4};
+    SceneObject* sensor = Box("Sensor", {0, 1, -4}, {0.5f, 0.5f, 0.5f});
+    sensor->GetComponent<Collider>()->SetIsTrigger(true);
+    sensor->GetTransform()->SetParent(plane->GetTransform());
+    SceneObject* wall = Box("Wall", {0, 1, 0}, {4, 4, 0.2f});
+    ContactLog* wallLog = Listen(wall);
+    ContactLog* planeLog = Listen(plane);
+    Step(60);
+    EXPECT_EQ(wallLog->Count("trigger begin"), 1);
+    EXPECT_EQ(wallLog->First("trigger begin")->other, "Sensor");
+    EXPECT_EQ(planeLog->Count("trigger begin"), 1) << "the body's object hears its child's contacts";
+    EXPECT_EQ(planeLog->Count("trigger end"), 1);
+}
+
+TEST_F(ContactTest, CollisionsNameThePartOfABodyThatWasHit) {
+    Ground();
+    SceneObject* car = Make("Car");
+    car->GetTransform()->SetPosition({0, 3, 0});
+    Body(car);
+    SceneObject* left = Box("Left", {-1.5f, 3, 0});
+    left->GetTransform()->SetParent(car->GetTransform());
+    SceneObject* right = Box("Right", {1.5f, 3.5f, 0});  // higher: only the left part reaches the post
+    right->GetTransform()->SetParent(car->GetTransform());
+    SceneObject* post = Box("Post", {-1.5f, 1, 0}, {0.5f, 2, 0.5f});
+    ContactLog* postLog = Listen(post);
+    Step(30);
+    ASSERT_GE(postLog->Count("collision begin"), 1);
+    EXPECT_EQ(postLog->First("collision begin")->other, "Left");
+}
+
+TEST_F(ContactTest, ALayerChangedAtRunTimeIsHonoured) {
+    SceneObject* plane = Plane("Plane", {0, 1, 0}, {0, 0, 0}, true);
+    Trigger("Coin", {0, 1, 0}, "Coin")->SetLayer(11);
+    ContactLog* log = Listen(plane);
+    Physics::IgnoreLayerCollision(10, 11);
+    Step(2);
+    ASSERT_EQ(log->Count("trigger begin"), 1);
+    plane->SetLayer(10);
+    Step(2);
+    EXPECT_EQ(log->Count("trigger end"), 1);
+    plane->SetLayer(0);
+    Step(2);
+    EXPECT_EQ(log->Count("trigger begin"), 2);
+}
+
 TEST_F(ContactTest, ContactsHonourTheLayerMatrix) {
     SceneObject* plane = Plane("Plane", {0, 1, -3}, {0, 0, 5}, true);
     plane->SetLayer(10);

@@ -139,6 +139,20 @@ TEST_F(RigidbodyTest, ChildCollidersJoinTheirBody) {
     EXPECT_EQ(part->GetComponent<BoxCollider>()->AttachedRigidbody(), car->GetComponent<Rigidbody>());
 }
 
+TEST_F(RigidbodyTest, CopiesOfATemplateSimulateOnTheirOwn) {
+    Ground();
+    SceneObject* prefab = Engine::Get().CreateObject("Crate", Engine::Get().TemplateScene());
+    prefab->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    prefab->AddComponent<Rigidbody>()->SetMass(3);
+    EXPECT_FALSE(Physics::Raycast({{0, 10, 0}, {0, -1, 0}}, 9.0f)) << "templates are not in the world";
+    SceneObject* a = Instantiate(prefab, Vector3{-2, 3, 0}, Quaternion::Identity());
+    SceneObject* b = Instantiate(prefab, Vector3{2, 6, 0}, Quaternion::Identity());
+    Step(200);
+    EXPECT_NEAR(a->GetTransform()->Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(b->GetTransform()->Position().y, 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(b->GetComponent<Rigidbody>()->Mass(), 3.0f);
+}
+
 TEST_F(RigidbodyTest, ConstantForcePushesAlongTheObjectsOwnAxes) {
     SceneObject* rocket = Box("Rocket", {0, 0, 0});
     Rigidbody* rb = Body(rocket, false);
