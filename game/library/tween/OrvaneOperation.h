@@ -1,0 +1,101 @@
+#pragma once
+// What every tween operation shares: the interface, the base class with its ease, and the common
+// shape of an operation's routine (optional delay, one step per frame over `duration` seconds of
+// game time, final write, completion callback).
+//
+// An operation is built (its start value is read from the target then), may get another
+// `startValue`, and is run by starting Execute()'s routine on CoroutineInstance::Instance(). The
+// routine shares ownership of its operation, so the operation lives as long as the routine runs;
+// an operation that no shared_ptr owns is copied into its routine.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace OrvaneLibrary::Core {
+
+class IOrvaneOperation {
+public:
+    virtual ~IOrvaneOperation() = default;
+    // A new routine over this operation, not started yet; each call starts again from t = 0.
+    virtual fl::Routine Execute() = 0;
+};
+
+class OrvaneOperation : public std::enable_shared_from_this<OrvaneOperation> {
+public:
+    // Elapsed fraction in, eased fraction out.
+    using EaseMethod = std::function<float(float)>;
+    // Completion callback, no arguments.
+    using Callback = std::function<void()>;
+
+protected:
+    // An empty ease stands for EaseLinear.
+    explicit OrvaneOperation(EaseMethod ease);
+    OrvaneOperation(const OrvaneOperation&) = default;
+    OrvaneOperation& operator=(const OrvaneOperation&) = default;
+    ~OrvaneOperation() = default;
+
+    EaseMethod easeMethod;
+
+    // The next fraction of a step lasting `seconds` of game time. A length of 0 or less (or NaN)
+    // would divide by zero or never end: such a step goes straight to 1.
+    static float Advance(float t, float seconds) {
+        if (!(seconds > 0.0f)) return 1.0f;
+        return t + fl::Time::DeltaTime() / seconds;
+    }
+
+    // The eased fraction for t. The ease sees t limited to 1, so a last step whose fraction went
+    // past 1 lands on the end instead of on what an ease does beyond it (out forms fall back below
+    // 1 there). False, logged once per run, when the ease gives no finite number: the step then
+    // writes nothing.
+    bool EasedFraction(float t, float& e, bool& reported, const char* who) const {
+        e = easeMethod(t < 1.0f ? t : 1.0f);
+        if (std::isfinite(e)) return true;
+        if (!reported) ReportBadEase(who, e);
+        reported = true;
+        return false;
+    }
+
+    static void ReportBadEase(const char* who, float e);
+    static void ReportTargetLost(const char* who);
+
+    // The routine runs on a shared owner of the operation.
+    template <class T>
+    static std::shared_ptr<T> Keep(T& op) {
+        if (auto self = op.weak_from_this().lock()) return std::static_pointer_cast<T>(self);
+        return std::make_shared<T>(op);
+    }
+
+    // The common routine: Op provides delay, duration, OnComplete, TargetAlive(), Step(e) and
+    // Finish() (the final write), and a name for log lines (kName).
+    template <class Op>
+    static fl::Routine RunSteps(std::shared_ptr<Op> op) {
+        float t = 0.0f;
+        bool reported = false;
+        if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
+        while (t < 1.0f) {
+            if (!op->TargetAlive()) {
+                ReportTargetLost(Op::kName);
+                co_return;
+            }
+            t = Advance(t, op->duration);
+            float e = 0.0f;
+            if (op->EasedFraction(t, e, reported, Op::kName)) op->Step(e);
+            co_await fl::WaitNextFrame{};
+        }
+        if (!op->TargetAlive()) {
+            ReportTargetLost(Op::kName);
+            co_return;
+        }
+        op->Finish();
+        if (op->OnComplete) op->OnComplete();
+    }
+};
+
+using EaseMethod = OrvaneOperation::EaseMethod;
+
+}  // namespace OrvaneLibrary::Core
