@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
+
 namespace fl {
 
 namespace {
@@ -27,6 +29,18 @@ Record& State() {
     static Record r;
     return r;
 }
+
+// Forgets what was played when the world is reset, so each test starts with a clean record.
+class HapticsReset final : public EngineSystem {
+public:
+    HapticsReset() { Engine::Get().AddSystem(this); }
+    ~HapticsReset() override { Engine::Get().RemoveSystem(this); }
+    void OnReset() override {
+        State().last = nullptr;
+        State().count = 0;
+    }
+};
+void EnsureResetHook() { static HapticsReset reset; }
 }  // namespace
 
 const HapticPattern& Haptics::PatternOf(HapticKind kind) {
@@ -37,6 +51,7 @@ const HapticPattern& Haptics::PatternOf(HapticKind kind) {
 void Haptics::Play(HapticKind kind) {
     const int i = static_cast<int>(kind);
     if (i < 0 || i >= 7) return;
+    EnsureResetHook();
     Record& r = State();
     r.last = &kPatterns[i];
     ++r.count;

@@ -29,7 +29,8 @@ public:
     static void Play(HapticKind kind);
 
     static const HapticPattern& PatternOf(HapticKind kind);
-    // The last pattern asked for (none before the first), and how many were asked for.
+    // The last pattern asked for (none before the first), and how many were asked for; both are
+    // forgotten when the engine is reset.
     static const HapticPattern* LastPattern();
     static int PlayCount();
     static void ClearRecord();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/haptics/Haptics.h"
 
 namespace fl::test {
@@ -62,6 +63,9 @@ TEST(Haptics, WithoutADeviceCallsAreNoOps) {
     Haptics::Success();
     Haptics::SetRumbleHook(nullptr);
     EXPECT_EQ(Haptics::PlayCount(), 2);
+    Engine::Get().Reset();
+    EXPECT_EQ(Haptics::PlayCount(), 0);
+    EXPECT_EQ(Haptics::LastPattern(), nullptr);
 }
 
 }  // namespace
