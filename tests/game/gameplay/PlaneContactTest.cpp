@@ -178,6 +178,31 @@ TEST_F(PlaneContactTest, WithoutFinishLinesTheLevelIsWonWhenTheLastPlaneLeavesTh
     EXPECT_EQ(m_Failed, 0);
 }
 
+TEST_F(PlaneContactTest, WithoutFinishLinesACrashedPlaneOutOfViewStillCountsAsStopped) {
+    AddPlane({.name = "A", .position = {-3, 1, 0}, .withFinish = false});
+    AddPlane({.name = "B", .position = {3, 1, 0}, .withFinish = false});
+    AddTrigger(eTags::Obstacle, "Rock", {-3, 1, 2});
+    m_Template->GetComponent<Level>()->LevelNoFinishLine = true;
+    Load();
+    Plane(0).moveSpeed = Plane(1).moveSpeed = 20;
+    GivePath(Plane(0), {{-3, 1, 4}});
+    GivePath(Plane(1), {{3, 1, 2}});
+    for (int i = 0; i < 100 && !Plane(0).IsDead(); ++i) Step();
+    ASSERT_TRUE(Plane(0).IsDead());
+    EXPECT_EQ(m_Failed, 1);
+    // The wreck is thrown out of the picture.
+    Access::Body(Plane(0))->SetUseGravity(false);
+    Access::Body(Plane(0))->SetVelocity({0, 0, 0});
+    Plane(0).GetTransform()->SetPosition({-300, 1, 0});
+    Step(2);
+    EXPECT_TRUE(Plane(0).IsStopped);
+    EXPECT_FALSE(Plane(0).GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(m_Completed, 0);
+    for (int i = 0; i < 800 && Plane(1).GetSceneObject()->ActiveSelf(); ++i) Step();
+    EXPECT_EQ(m_Completed, 1);  // the level's own check passes as well
+    EXPECT_EQ(m_Failed, 1);
+}
+
 TEST_F(PlaneContactTest, KeyPanelShowsOneSlotPerKeyAndMarksThemInOrder) {
     AddPlane({.name = "A", .position = {0, 1, -6}, .finish = {8, 1, 8}});
     Level* level = m_Template->GetComponent<Level>();
