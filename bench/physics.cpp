@@ -5,7 +5,8 @@
 // write-back, contact table, callbacks) against the same world built and moved directly in Bullet, with a
 // walk over its manifolds as the cheapest possible contact check. The ratio is our overhead.
 //
-// Raycasts: nearest hit among 500 colliders through Physics::Raycast against Bullet's own closest-hit ray.
+// Raycasts: nearest hit among 500 colliders through Physics::Raycast against Bullet's own closest-hit ray,
+// with and without the transform catch-up that queries do by default.
 //
 // Heap allocations inside the measured steps are counted too (the steady state should make none).
 #include <benchmark/benchmark.h>
@@ -236,6 +237,9 @@ void BM_RaycastsAgainst500Colliders(benchmark::State& state) {
     }
     fl::PhysicsSystem& physics = fl::PhysicsSystem::Get();
     physics.PhysicsStep(kStep);
+    // With auto-sync every query first looks at every collider's transform (so it sees moves made since the
+    // step); without it the query is Bullet's ray plus the layer filter.
+    fl::Physics::SetAutoSyncTransforms(state.range(0) != 0);
 
     // Bare Bullet: the same boxes, the same rays.
     BareWorld empty;  // only its machinery; the bodies and triggers are taken out
@@ -286,7 +290,7 @@ void BM_RaycastsAgainst500Colliders(benchmark::State& state) {
     state.counters["bare_hit_rate"] = double(bareHits) / double(casts);
     engine.Reset();
 }
-BENCHMARK(BM_RaycastsAgainst500Colliders);
+BENCHMARK(BM_RaycastsAgainst500Colliders)->ArgName("auto_sync")->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -199,8 +199,14 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
     return GetTransform() ? GetTransform()->Position() : Vector3{};
 }
 
+bool Rigidbody::HasObject(const char* what) const {
+    if (GetTransform()) return true;
+    Log::Error(std::string("Rigidbody.") + what + ": the rigid body has no scene object");
+    return false;
+}
+
 void Rigidbody::MovePosition(const Vector3& position) {
-    if (!CheckFinite(position, *this, "MovePosition")) return;
+    if (!CheckFinite(position, *this, "MovePosition") || !HasObject("MovePosition")) return;
     GetTransform()->SetPosition(position);
 }
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
@@ -209,6 +215,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
         Log::Error("Rigidbody.MoveRotation: the rotation is not finite; ignored", this);
         return;
     }
+    if (!HasObject("MoveRotation")) return;
     GetTransform()->SetRotation(rotation);
 }
 
@@ -225,7 +232,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     rb->activate(true);
 }
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
-    if (!CheckFinite(force, *this, "AddRelativeForce")) return;
+    if (!CheckFinite(force, *this, "AddRelativeForce") || !HasObject("AddRelativeForce")) return;
     AddForce(GetTransform()->TransformDirection(force), mode);
 }
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
@@ -258,7 +265,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     rb->activate(true);
 }
 void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
-    if (!CheckFinite(torque, *this, "AddRelativeTorque")) return;
+    if (!CheckFinite(torque, *this, "AddRelativeTorque") || !HasObject("AddRelativeTorque")) return;
     AddTorque(GetTransform()->TransformDirection(torque), mode);
 }
 

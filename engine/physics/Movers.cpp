@@ -191,7 +191,7 @@ CollisionFlags PhysicsSystem::MoveCharacter(CharacterController& cc, const Vecto
 bool PhysicsSystem::WheelPose(const WheelCollider& w, Vector3& position, Quaternion& rotation) const {
     const ColliderImpl& wi = *w.m_Impl;
     const Rigidbody* body = wi.attached.Get();
-    if (!body || !body->m_Impl->vehicle || wi.part < 0) return false;
+    if (!body || !body->m_Impl->vehicle || !body->m_Impl->vehicleStepped || wi.part < 0) return false;
     btRaycastVehicle& vehicle = *body->m_Impl->vehicle;
     const btWheelInfo& info = vehicle.getWheelInfo(wi.part);
     const auto& ray = info.m_raycastInfo;
@@ -204,7 +204,7 @@ bool PhysicsSystem::WheelPose(const WheelCollider& w, Vector3& position, Quatern
 bool PhysicsSystem::WheelHitInfo(const WheelCollider& w, WheelHit* hit) const {
     const ColliderImpl& wi = *w.m_Impl;
     const Rigidbody* body = wi.attached.Get();
-    if (!body || !body->m_Impl->vehicle || wi.part < 0) return false;
+    if (!body || !body->m_Impl->vehicle || !body->m_Impl->vehicleStepped || wi.part < 0) return false;
     const auto& ray = body->m_Impl->vehicle->getWheelInfo(wi.part).m_raycastInfo;
     if (!ray.m_isInContact) return false;
     if (hit) {
@@ -218,7 +218,7 @@ bool PhysicsSystem::WheelHitInfo(const WheelCollider& w, WheelHit* hit) const {
 float PhysicsSystem::WheelRpm(const WheelCollider& w) const {
     const ColliderImpl& wi = *w.m_Impl;
     const Rigidbody* body = wi.attached.Get();
-    if (!body || !body->m_Impl->vehicle || wi.part < 0 || m_LastStep <= 0) return 0;
+    if (!body || !body->m_Impl->vehicle || !body->m_Impl->vehicleStepped || wi.part < 0 || m_LastStep <= 0) return 0;
     const btWheelInfo& info = body->m_Impl->vehicle->getWheelInfo(wi.part);
     return info.m_deltaRotation / m_LastStep / (2 * Mathf::PI) * 60.0f;
 }

@@ -761,6 +761,7 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& b, float dt) {
 void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
     BodyImpl& bi = *b.m_Impl;
     bi.wheelsDirty = false;
+    bi.vehicleStepped = false;
     if (bi.vehicle) {
         if (bi.inWorld) m_World->removeAction(bi.vehicle.get());
         bi.vehicle.reset();
@@ -871,6 +872,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
         }
     }
     m_World->stepSimulation(dt, 0, dt);
+    for (Rigidbody* b : m_Bodies) b->m_Impl->vehicleStepped = b->m_Impl->vehicle != nullptr;
     WriteBack();
     UpdateContacts();
     DispatchEvents();

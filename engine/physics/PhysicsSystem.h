@@ -85,6 +85,7 @@ struct BodyImpl {
     bool wheelsDirty = false;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
+    bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
     btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
     btTransform lastGood;             // last finite pose, restored if the solver blows up
     float dampingDt = -1;

@@ -84,6 +84,7 @@ public:
 
 private:
     friend class PhysicsSystem;
+    bool HasObject(const char* what) const;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;

@@ -63,6 +63,16 @@ TEST_F(QueryTest, RaycastAllListsEveryColliderNearestFirst) {
     EXPECT_EQ(Physics::RaycastNonAlloc(ray, buffer, 8.0f), 2);
 }
 
+TEST_F(QueryTest, AColliderCanBeCastAgainstAlone) {
+    auto* c = far->GetComponent<Collider>();
+    RaycastHit hit;
+    ASSERT_TRUE(c->Raycast(ray, hit, Mathf::Infinity)) << "the near box is in the way only for world rays";
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_FALSE(c->Raycast(ray, hit, 5));
+    EXPECT_FALSE(c->Raycast({{0, 5, 0}, {0, 0, 1}}, hit, 100));
+}
+
 TEST_F(QueryTest, QueriesSeeObjectsWhereCodeJustPutThem) {
     near->GetTransform()->SetPosition({0, 0, 3});
     RaycastHit hit;
@@ -179,6 +189,11 @@ TEST_F(QueryTest, BadShapesAndRaysGiveAnErrorAndNoBody) {
     loose.Bounds();
     loose.ClosestPoint({1, 2, 3});
     EXPECT_EQ(capture.CountLevel(LogLevel::Error), 2);
+    Rigidbody body;
+    body.AddRelativeForce({1, 0, 0});
+    body.MovePosition({1, 0, 0});
+    body.AddForce({1, 0, 0});  // no object, no world: nothing to push, nothing to report
+    EXPECT_EQ(capture.CountLevel(LogLevel::Error), 4);
 }
 
 }  // namespace
