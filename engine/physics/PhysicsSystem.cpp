@@ -291,6 +291,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
         if (std::erase_if(bi.wheels, [&c](WheelCollider* w) { return w == &c; }) > 0) bi.wheelsDirty = true;
     }
     RemoveFromWorld(ci);
+    ci.leftBody = ci.attached;
     ci.attached = nullptr;
     ci.resolved = false;
     ci.inCompound = false;
@@ -409,6 +410,7 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     RemoveFromWorld(ci);
     ci.inCompound = false;
     ci.attached = body;
+    ci.leftBody = nullptr;
     ci.resolved = true;
     ci.version = ~0ull;
     ci.chain = ChainOf(c.GetTransform());
@@ -1105,8 +1107,8 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
     if (!IsLive(own)) return;
     ColliderImpl& ci = *self.m_Impl;
     SceneObject* bodyObject = nullptr;
-    if (Rigidbody* rb = ci.attached.Get(); rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject()))
-        bodyObject = rb->GetSceneObject();
+    Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
+    if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
     const auto keyOf = [](const SceneObject* o, int* out) {
         const auto& list = o->Components();
         out[0] = static_cast<int>(list.size());

@@ -50,6 +50,7 @@ struct ColliderImpl {
     uint64_t version = ~0ull;  // transform version last seen
     uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     Ref<Rigidbody> attached;   // body this collider moves with
+    Ref<Rigidbody> leftBody;   // the body it moved with when it left the world: its object hears the ends
     bool resolved = false;     // attachment known
     bool shapeDirty = true;
     bool valid = false;        // a shape could be built from the sizes

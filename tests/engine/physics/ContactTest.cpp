@@ -123,6 +123,15 @@ TEST_F(ContactTest, BehavioursOnTheBodysObjectHearContactsOfChildColliders) {
     Step(40);
     EXPECT_EQ(bodyLog->Count("trigger begin"), 1);
     EXPECT_EQ(wingLog->Count("trigger begin"), 1);
+    // Parked inside the key, the wing's collider is switched off: the body's object hears the end too.
+    plane->GetComponent<Flyer>()->velocity = {};
+    plane->GetTransform()->SetPosition({0, 1, 0});
+    Step(2);
+    ASSERT_EQ(bodyLog->Count("trigger begin"), 1);
+    ASSERT_EQ(bodyLog->Count("trigger end"), 0);
+    wing->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_EQ(bodyLog->Count("trigger end"), 1);
+    EXPECT_EQ(wingLog->Count("trigger end"), 1);
 }
 
 TEST_F(ContactTest, DisablingOrDestroyingAColliderEndsItsContacts) {
