@@ -104,6 +104,9 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         fl::Screen::ResetToDefaults();
+        // The managers' own calls are put back afterwards.
+        m_SavedShake = PlaneCalls::CameraShake();
+        m_SavedKeyPanel = PlaneCalls::KeyPanel();
         PlaneCalls::CameraShake() = [this](float m) { m_Shakes.push_back(m); };
         m_FailedToken = GameManager::OnLevelFailed.Add([this] { ++m_Failed; });
         m_CompletedToken = GameManager::OnLevelComplete.Add([this] { ++m_Completed; });
@@ -121,8 +124,8 @@ protected:
         m_CheckPoint->PlayOnAwake = false;
     }
     void TearDown() override {
-        PlaneCalls::CameraShake() = nullptr;
-        PlaneCalls::KeyPanel() = nullptr;
+        PlaneCalls::CameraShake() = m_SavedShake;
+        PlaneCalls::KeyPanel() = m_SavedKeyPanel;
         GameManager::OnLevelFailed.Remove(m_FailedToken);
         GameManager::OnLevelComplete.Remove(m_CompletedToken);
         GameManager::OnMoneyUpdate.Remove(m_MoneyToken);
@@ -261,6 +264,8 @@ protected:
     fl::ParticleSystem* m_CheckPoint = nullptr;
     fl::Camera* m_Camera = nullptr;
     std::vector<float> m_Shakes;
+    std::function<void(float)> m_SavedShake;
+    std::function<KeyCollecting*()> m_SavedKeyPanel;
     int m_Failed = 0;
     int m_Completed = 0;
     int m_Money = 0;
