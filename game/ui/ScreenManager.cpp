@@ -34,6 +34,8 @@ GameStates ScreenManager::GameState() const {
 }
 
 void ScreenManager::OnEnabled() {
+    // A second manager is on its way out: it must not close the first one's screens.
+    if (m_IsDestroyed) return;
     GameManager::OnGameStateChange.Add(this, &ScreenManager::UpdateScreenStates);
     UpdateScreenStates();
 }

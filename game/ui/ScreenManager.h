@@ -22,6 +22,8 @@ public:
     template <class M>
     static void Methods(M& m) {
         m("UpdateScreenStates", &ScreenManager::UpdateScreenStates);
+        m("OpenScreen", &ScreenManager::OpenScreen);
+        m("CloseScreen", &ScreenManager::CloseScreen);
     }
 
     void OnEnabled() override;
