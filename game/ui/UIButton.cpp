@@ -1,6 +1,7 @@
 #include "game/ui/UIButton.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
