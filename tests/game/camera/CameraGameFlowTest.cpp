@@ -30,7 +30,7 @@ TEST_F(CameraTest, TheLevelCycleSetsTheCameraStates) {
         {"win", &GameManager::LevelCompleted, CameraStates::WinLevel, {1, 6, -8}},
         {"next level: starts at once", &GameManager::LoadLevel, CameraStates::Start, {0, 3, -4}},
         {"fail", &GameManager::LevelFailed, CameraStates::FailLevel, {-1, 2, -3}},
-        {"retry keeps no Idle: straight to Start", &GameManager::Retry, CameraStates::Start, {0, 3, -4}},
+        {"retry: straight back to Start", &GameManager::Retry, CameraStates::Start, {0, 3, -4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -220,11 +220,11 @@ TEST_F(CameraTest, ASecondManagerDestroysItselfWithoutListening) {
     Build();
     const size_t stateHandlers = GameManager::OnGameStateChange.Count();
     fl::SceneObject* other = Make("SecondCamera");
-    auto* second = other->AddComponent<CameraManager>();
+    fl::Ref<CameraManager> second = other->AddComponent<CameraManager>();
     EXPECT_EQ(GameManager::OnGameStateChange.Count(), stateHandlers);
     EXPECT_EQ(CameraManager::Instance(), manager);
     Step();
-    EXPECT_FALSE(fl::Ref<CameraManager>(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(GameManager::OnGameStateChange.Count(), stateHandlers);
 }
 
