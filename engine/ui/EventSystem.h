@@ -77,8 +77,8 @@ public:
 };
 
 // The scene's event system. The component is optional: pointer events run when there is none, and
-// while at least one is active and enabled; event system components that are all disabled or
-// inactive stop them.
+// while at least one is active and enabled. When every event system that has woken is disabled or
+// inactive, pointer events stop (prefab templates, which never wake, do not count).
 class EventSystem final : public Behaviour {
     FL_OBJECT(EventSystem, Behaviour)
 public:
