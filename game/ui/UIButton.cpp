@@ -47,8 +47,10 @@ void UIButton::OnPointerUp(fl::PointerEventData&) {
     if (scaleFx && m_HeldPresses == 0) GetTransform()->SetLocalScale(m_v3InitScaleButton);
 }
 
-// The click follows the release: the button is already back at rest and stays there.
+// The click follows the release, so a clicked button stays at the pressed scale until its next
+// release or until it is enabled again (its panel shown again).
 void UIButton::OnPointerClick(fl::PointerEventData&) {
     if (!interactable) return;
     OnMouseClick.Invoke(this);
+    if (scaleFx && PressedScaleIsSound()) GetTransform()->SetLocalScale(m_v3InitScaleButton * scaleRatio);
 }
