@@ -1,6 +1,7 @@
 #include "game/gameplay/RaycastLineDrawer.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ constexpr float kFlyOnSpeedFactor = 0.3f;
 constexpr float kFinishGlideSpeedFactor = 0.4f;
 constexpr float kParachuteHeightAboveGround = 2.0f;
 constexpr float kParachuteDropSeconds = 2.0f;
+constexpr int kMaxSmoothing = 1000;
 
 bool Tagged(const fl::Component& c, eTags tag) { return c.CompareTag(TagName(tag)); }
 }  // namespace
@@ -202,11 +204,18 @@ void RaycastLineDrawer::CompleteDrawing() {
 }
 
 void RaycastLineDrawer::SmoothLine(int lineSmoothingFactor) {
-    const int n = lineSmoothingFactor;
+    int n = lineSmoothingFactor;
+    if (n > kMaxSmoothing) {
+        // A typo in the level data must not ask for billions of points.
+        fl::Log::Warning("SmoothLine: plane '" + GetSceneObject()->Name() + "' asks for " + std::to_string(n) +
+                             " points between two points; " + std::to_string(kMaxSmoothing) + " are used",
+                         this);
+        n = kMaxSmoothing;
+    }
     if (lineRenderer) lineRenderer->Material()->SetMainTexture(nullptr);
     const int count = linePoints.Count();
     m_Scratch.clear();
-    m_Scratch.reserve(static_cast<size_t>(count + std::max(count - 1, 0) * std::max(n, 0)));
+    m_Scratch.reserve(static_cast<size_t>(count) + static_cast<size_t>(std::max(count - 1, 0)) * static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i + 1 < count; ++i) {
         const fl::Vector3 a = linePoints[i];
         const fl::Vector3 b = linePoints[i + 1];

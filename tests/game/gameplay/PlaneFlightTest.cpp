@@ -236,4 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
         SmoothCase{"EmptyStaysEmpty", 2, {}, {}}),
     [](const auto& i) { return std::string(i.param.name); });
 
+TEST_F(PlaneLevelTest, SmoothLineCapsAnAbsurdFactorWithAWarning) {
+    AddPlane({});
+    Load();
+    RaycastLineDrawer& plane = Plane(0);
+    Access::Points(plane).Add({0, 0, 0});
+    Access::Points(plane).Add({1, 0, 0});
+    fl::LogCapture log;
+    plane.SmoothLine(2000000000);
+    EXPECT_EQ(plane.LinePoints().size(), 2u + 1000u);
+    EXPECT_EQ(log.Count(fl::LogLevel::Warning,
+                        "SmoothLine: plane 'PlaneA' asks for 2000000000 points between two points; 1000 are used"),
+              1);
+}
+
 }  // namespace
