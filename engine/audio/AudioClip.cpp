@@ -63,18 +63,18 @@ bool InspectOgg(const std::vector<uint8_t>& b, int& channels, int& frequency, do
 
 bool InspectWav(const std::vector<uint8_t>& b, int& channels, int& frequency, double& seconds, std::string& why) {
     SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec layout;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &layout, &buffer, &length)) {
         why = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return false;
     }
     SDL_FreeWAV(buffer);
-    channels = spec.channels;
-    frequency = spec.freq;
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    seconds = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length) / frameBytes / spec.freq : 0.0;
+    channels = layout.channels;
+    frequency = layout.freq;
+    const int frameBytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
+    seconds = frameBytes > 0 && layout.freq > 0 ? static_cast<double>(length) / frameBytes / layout.freq : 0.0;
     return true;
 }
 
