@@ -68,12 +68,26 @@ TEST_P(LevelAssetsTest, LoadsCleanlyAndIsWonByItsRoutes) {
     for (auto& plane : level->Planes) EXPECT_FALSE(plane->IsDead()) << plane->GetSceneObject()->Name();
 }
 
+// The puzzle of the second level: the obvious straight lines make the crossing planes meet.
+TEST_F(LevelAssetsTest, StraightLinesOnTheSecondLevelCrash) {
+    Level* level = Load(true, fl::AssetDatabase::Load<Level>("levels/Level2.prefab.json"));
+    ASSERT_NE(level, nullptr);
+    DrawRoute(*level->Planes[0], {{4, 8}});
+    DrawRoute(*level->Planes[1], {{-4, 8}});
+    DrawRoute(*level->Planes[2], {{0, 8}});
+    for (int frame = 0; frame < 3000 && m_Failed == 0; ++frame) Step();
+    EXPECT_GE(m_Failed, 2);
+    EXPECT_TRUE(level->Planes[0]->IsDead());
+    EXPECT_TRUE(level->Planes[1]->IsDead());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelAssetsTest,
     ::testing::Values(
         LevelSolution{"levels/Level1.prefab.json", {{{-1.2f, -3}, {-1.2f, 3}, {-3, 8}}, {{3, 8}}}, 1},
+        // The two crossing planes pass the crossings four units apart.
         LevelSolution{"levels/Level2.prefab.json",
-                      {{{-2.2f, -1}, {-2.2f, 5}, {-4, 8}}, {{0, 8}}, {{2.2f, -5}, {2.2f, 1}, {4, 8}}}, 1},
+                      {{{-4, 6}, {4, 6}, {4, 8}}, {{4, -4}, {-2, -4}, {-2, 6}, {-4, 8}}, {{0, 8}}}, 1},
         LevelSolution{"levels/Level3.prefab.json",
                       {{{-3.15f, -3}, {-3.15f, 3}, {-4.5f, 8}}, {{-1.5f, 8}}, {{2.85f, -1}, {2.85f, 6}, {1.5f, 8}}, {{4.5f, 8}}},
                       2},
