@@ -72,7 +72,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_EQ(game.GameState(), GameStates::Idle);
 
-    Tap("Canvas/Play");
+    Tap("Canvas/StartScreen/Play");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     Level& level = *game.CurrentLevel.Get();
@@ -83,7 +83,8 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     EXPECT_EQ(game.GameState(), GameStates::GameComplete);
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
 
-    Tap("Canvas/Next");
+    Step(60);  // the win screen opens after its delay
+    Tap("Canvas/WinScreen/Next");
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_NE(game.CurrentLevel.Get(), &level);
     EXPECT_EQ(game.CurrentLevel->Planes.size(), 3u) << "the second level has three planes";
