@@ -24,15 +24,25 @@ std::string Text(const Vector3& v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
+// "Type.Call on 'object'": where an error line comes from.
+std::string Where(const Component& who, const char* what) {
+    std::string s = std::string(who.TypeName()) + "." + what;
+    if (const SceneObject* o = who.GetSceneObject()) s += " on '" + o->Name() + "'";
+    return s;
+}
+void Report(const Component& who, const char* what, const std::string& problem) {
+    Log::Error(Where(who, what) + ": " + problem, who.GetSceneObject());
+}
+
 // Rejects values that must not reach the world; the stored value stays as it was.
-bool CheckFinite(const Vector3& v, const Object& who, const char* what) {
+bool CheckFinite(const Vector3& v, const Component& who, const char* what) {
     if (v.IsFinite()) return true;
-    Log::Error(std::string(who.TypeName()) + "." + what + ": " + Text(v) + " is not finite; ignored", &who);
+    Report(who, what, Text(v) + " is not finite; ignored");
     return false;
 }
-bool CheckFinite(float v, const Object& who, const char* what) {
+bool CheckFinite(float v, const Component& who, const char* what) {
     if (std::isfinite(v)) return true;
-    Log::Error(std::string(who.TypeName()) + "." + what + ": " + std::to_string(v) + " is not finite; ignored", &who);
+    Report(who, what, std::to_string(v) + " is not finite; ignored");
     return false;
 }
 
@@ -101,8 +111,7 @@ void CapsuleCollider::SetHeight(float h) {
 }
 void CapsuleCollider::SetDirection(int axis) {
     if (axis < 0 || axis > 2) {
-        Log::Error("CapsuleCollider.SetDirection: the axis must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(axis),
-                   this);
+        Report(*this, "SetDirection", "the axis must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(axis));
         return;
     }
     m_Direction = axis;
@@ -126,9 +135,7 @@ void Rigidbody::OnAfterLoad() { PhysicsSystem::Get().BodySettingsChanged(*this, 
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody.SetMass: the mass must be above 0, got " + std::to_string(mass) + "; kept " +
-                       std::to_string(m_Mass),
-                   this);
+        Report(*this, "SetMass", "the mass must be above 0, got " + std::to_string(mass) + "; kept " + std::to_string(m_Mass));
         return;
     }
     m_Mass = mass;
@@ -136,7 +143,7 @@ void Rigidbody::SetMass(float mass) {
 }
 void Rigidbody::SetDrag(float drag) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Error("Rigidbody.SetDrag: the drag must be 0 or more, got " + std::to_string(drag), this);
+        Report(*this, "SetDrag", "the drag must be 0 or more, got " + std::to_string(drag));
         return;
     }
     m_Drag = drag;
@@ -144,7 +151,7 @@ void Rigidbody::SetDrag(float drag) {
 }
 void Rigidbody::SetAngularDrag(float drag) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Error("Rigidbody.SetAngularDrag: the drag must be 0 or more, got " + std::to_string(drag), this);
+        Report(*this, "SetAngularDrag", "the drag must be 0 or more, got " + std::to_string(drag));
         return;
     }
     m_AngularDrag = drag;
@@ -212,7 +219,7 @@ void Rigidbody::MovePosition(const Vector3& position) {
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
     if (!std::isfinite(rotation.x) || !std::isfinite(rotation.y) || !std::isfinite(rotation.z) ||
         !std::isfinite(rotation.w)) {
-        Log::Error("Rigidbody.MoveRotation: the rotation is not finite; ignored", this);
+        Report(*this, "MoveRotation", "the rotation is not finite; ignored");
         return;
     }
     if (!HasObject("MoveRotation")) return;
@@ -299,7 +306,7 @@ bool CharacterController::SimpleMove(const Vector3& speed) {
 #define FL_CC_SETTER(Name, field, check, rule)                                                                  \
     void CharacterController::Set##Name(float v) {                                                              \
         if (!(check)) {                                                                                         \
-            Log::Error("CharacterController.Set" #Name ": " rule ", got " + std::to_string(v), this);            \
+            Report(*this, "Set" #Name, rule ", got " + std::to_string(v));                                     \
             return;                                                                                             \
         }                                                                                                       \
         field = v;                                                                                              \
@@ -327,7 +334,7 @@ void WheelCollider::SetMotorTorque(float torque) {
 void WheelCollider::SetBrakeTorque(float torque) {
     if (!CheckFinite(torque, *this, "SetBrakeTorque")) return;
     if (torque < 0) {
-        Log::Error("WheelCollider.SetBrakeTorque: the torque must be 0 or more, got " + std::to_string(torque), this);
+        Report(*this, "SetBrakeTorque", "the torque must be 0 or more, got " + std::to_string(torque));
         return;
     }
     m_BrakeTorque = torque;
@@ -349,7 +356,7 @@ float WheelCollider::Rpm() const { return PhysicsSystem::Get().WheelRpm(*this); 
 #define FL_WHEEL_SETTER(Name, field, check, rule)                                                               \
     void WheelCollider::Set##Name(float v) {                                                                    \
         if (!(check)) {                                                                                         \
-            Log::Error("WheelCollider.Set" #Name ": " rule ", got " + std::to_string(v), this);                 \
+            Report(*this, "Set" #Name, rule ", got " + std::to_string(v));                                     \
             return;                                                                                             \
         }                                                                                                       \
         field = v;                                                                                              \

@@ -34,19 +34,22 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
 
+Vector3 LocalCenter(const Collider& c) {
+    switch (c.Shape()) {
+        case ColliderShape::Box: return static_cast<const BoxCollider&>(c).Center();
+        case ColliderShape::Sphere: return static_cast<const SphereCollider&>(c).Center();
+        case ColliderShape::Capsule: return static_cast<const CapsuleCollider&>(c).Center();
+        case ColliderShape::Character: return static_cast<const CharacterController&>(c).Center();
+        case ColliderShape::Wheel: return static_cast<const WheelCollider&>(c).Center();
+        case ColliderShape::Mesh: break;
+    }
+    return {};
+}
+
 // World pose of a collider's shape: the transform's position and rotation, moved by the collider's centre.
 btTransform ShapePose(const Collider& c) {
     const Transform* t = c.GetTransform();
-    Vector3 center;
-    switch (c.Shape()) {
-        case ColliderShape::Box: center = static_cast<const BoxCollider&>(c).Center(); break;
-        case ColliderShape::Sphere: center = static_cast<const SphereCollider&>(c).Center(); break;
-        case ColliderShape::Capsule: center = static_cast<const CapsuleCollider&>(c).Center(); break;
-        case ColliderShape::Character: center = static_cast<const CharacterController&>(c).Center(); break;
-        case ColliderShape::Wheel: center = static_cast<const WheelCollider&>(c).Center(); break;
-        case ColliderShape::Mesh: break;
-    }
-    return ToBt(t->TransformPoint(center), t->Rotation());
+    return ToBt(t->TransformPoint(LocalCenter(c)), t->Rotation());
 }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -383,6 +386,14 @@ btRigidBody* PhysicsSystem::EnsureBody(Rigidbody& b) {
 
 // ---- sync: transforms and structure into Bullet ----
 
+// A transform can hold a rotation that is not finite (the core normalises without checking); it must not
+// reach Bullet, where it would spread to everything it touches.
+static void ReportBadPose(const SceneObject& o, const char* what) {
+    Log::Error(std::string(what) + " on '" + o.Name() +
+                   "': the transform's position or rotation is not finite; the physics world keeps its last pose",
+               &o);
+}
+
 static uintptr_t ChainOf(const Transform* t) {
     uintptr_t h = 0;
     for (; t; t = t->Parent()) h = h * 31 + reinterpret_cast<uintptr_t>(t);
@@ -575,7 +586,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     const uint64_t version = t->Version();
     // The common case: nothing about this collider changed since the last look.
     if (ci.resolved && version == ci.version && !ci.shapeDirty && ci.tag.layer == c.GetSceneObject()->Layer() &&
-        (ci.inWorld || ci.inCompound || !ci.valid || c.Shape() == ColliderShape::Wheel))
+        (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || c.Shape() == ColliderShape::Wheel))
         return;
     if (!ci.resolved) Attach(c, FindBody(c));
     bool moved = version != ci.version;
@@ -627,6 +638,18 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         return;
     }
     if (!ci.valid) return;
+    btTransform pose;
+    if (moved || !ci.object) {
+        pose = ShapePose(c);
+        ci.badPose = !Finite(pose);
+        if (ci.badPose) {
+            ReportBadPose(*c.GetSceneObject(), c.TypeName());
+            RemoveFromWorld(ci);
+            return;
+        }
+    } else if (ci.badPose) {
+        return;
+    }
     if (!ci.object) {
         ci.object = std::make_unique<btCollisionObject>();
         ci.object->setUserPointer(&ci.tag);
@@ -645,7 +668,6 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     o.forceActivationState(ci.tag.motion != Motion::Static ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(0.6f);
     if (moved) {
-        const btTransform pose = ShapePose(c);
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);
     }
@@ -657,7 +679,11 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
     BodyImpl& bi = *b.m_Impl;
     RemoveFromWorld(bi);
     const Transform* t = b.GetTransform();
-    const btTransform pose = ToBt(t->Position(), t->Rotation());
+    btTransform pose = ToBt(t->Position(), t->Rotation());
+    if (!Finite(pose)) {
+        ReportBadPose(*b.GetSceneObject(), "Rigidbody");
+        pose = bi.body ? bi.lastGood : btTransform::getIdentity();
+    }
     const btTransform inv = pose.inverse();
     const bool kinematic = b.m_IsKinematic;
     // A fresh compound: the old one may point at shapes that are gone.
@@ -673,7 +699,16 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
                        c->GetSceneObject());
             continue;
         }
-        ci.childPose = inv * ShapePose(*c);
+        // On the body's own object only the (scaled) centre matters.
+        if (c->GetSceneObject() == b.GetSceneObject())
+            ci.childPose = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(LocalCenter(*c), t->LossyScale())));
+        else
+            ci.childPose = inv * ShapePose(*c);
+        if (!Finite(ci.childPose)) {
+            ReportBadPose(*c->GetSceneObject(), c->TypeName());
+            ci.childPose = btTransform::getIdentity();
+            continue;
+        }
         ci.part = static_cast<int>(bi.parts.size());
         compound->addChildShape(ci.childPose, ci.shape.get());
         bi.parts.push_back(c);
@@ -817,6 +852,11 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
         // Moved by code: the world takes the new pose. Kinematic bodies keep their interpolation pose so
         // Bullet derives their velocity from the move.
         const btTransform pose = ToBt(t->Position(), t->Rotation());
+        bi.version = version;
+        if (!Finite(pose)) {
+            ReportBadPose(*b.GetSceneObject(), "Rigidbody");
+            return;
+        }
         btRigidBody& rb = *bi.body;
         rb.setWorldTransform(pose);
         if (!b.m_IsKinematic) {

@@ -56,6 +56,7 @@ struct ColliderImpl {
     bool valid = false;        // a shape could be built from the sizes
     bool inWorld = false;      // own object added to the world
     bool inCompound = false;
+    bool badPose = false;      // the transform gave a pose that is not finite; waits for the next change
     int part = -1;             // child index in the body's compound, or wheel index in its vehicle
     ShapeKey key;
     // Mesh storage that Bullet reads from (declared before the shape that points into it).

@@ -210,6 +210,21 @@ TEST_F(RigidbodyTest, BadValuesAreRefusedWithAnErrorAndNeverSpread) {
     EXPECT_NEAR(good->GetTransform()->Position().y, 0.5f, 0.05f);
     EXPECT_TRUE(goodBody->Velocity().IsFinite());
     EXPECT_FLOAT_EQ(rb->Mass(), 1.0f);
+
+    // The core keeps a rotation that is not finite; the world must not take it.
+    capture.Clear();
+    SceneObject* wall = Box("Wall", {0, 1, 5});
+    Step(1);
+    const Quaternion broken{nan, 0, 0, 1};
+    bad->GetTransform()->SetRotation(broken);
+    wall->GetTransform()->SetRotation(broken);
+    Step(20);
+    EXPECT_GE(capture.CountLevel(LogLevel::Error), 2);
+    EXPECT_NEAR(good->GetTransform()->Position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(goodBody->Velocity().IsFinite());
+    EXPECT_NEAR(bad->GetTransform()->Position().y, 0.5f, 0.05f) << "the body took its last good pose back";
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {0, 0, 1}}, hit, 10)) << "the broken wall left the world";
 }
 
 }  // namespace
