@@ -5,7 +5,7 @@
 namespace {
 
 using gameplay::test::PlaneLevelTest;
-using gameplay::test::PlaneSpec;
+using gameplay::test::PlaneSetup;
 
 class LevelTest : public PlaneLevelTest {
 protected:

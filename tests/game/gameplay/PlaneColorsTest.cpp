@@ -12,7 +12,7 @@ namespace {
 
 using gameplay::test::Access;
 using gameplay::test::PlaneLevelTest;
-using gameplay::test::PlaneSpec;
+using gameplay::test::PlaneSetup;
 
 class PlaneColorsTest : public PlaneLevelTest {
 protected:

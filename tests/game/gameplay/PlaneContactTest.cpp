@@ -10,7 +10,7 @@ namespace {
 
 using gameplay::test::Access;
 using gameplay::test::PlaneLevelTest;
-using gameplay::test::PlaneSpec;
+using gameplay::test::PlaneSetup;
 using fl::Vector3;
 
 #define EXPECT_VEC_NEAR(a, b, eps)        \

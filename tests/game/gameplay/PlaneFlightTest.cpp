@@ -8,7 +8,7 @@ namespace {
 
 using gameplay::test::Access;
 using gameplay::test::PlaneLevelTest;
-using gameplay::test::PlaneSpec;
+using gameplay::test::PlaneSetup;
 using fl::Vector3;
 
 // Near-equality of vectors with a readable failure.

@@ -91,7 +91,7 @@ constexpr int kLineLayer = 8;
 constexpr float kFlightHeight = 1.0f;
 
 // Options of one plane of the fixture level.
-struct PlaneSpec {
+struct PlaneSetup {
     std::string name = "PlaneA";
     fl::Vector3 position{-4, kFlightHeight, -6};
     fl::Vector3 finish{4, kFlightHeight, 6};
@@ -147,8 +147,8 @@ protected:
     }
 
     // Adds a plane (and its finish line) to the level template.
-    fl::SceneObject* AddPlane(const PlaneSpec& spec) {
-        fl::SceneObject* plane = Child(m_Template, spec.name, spec.position);
+    fl::SceneObject* AddPlane(const PlaneSetup& setup) {
+        fl::SceneObject* plane = Child(m_Template, setup.name, setup.position);
         plane->SetTag(std::string(TagName(eTags::Plane)));
         auto* filter = plane->AddComponent<fl::MeshFilter>();
         filter->SetSharedMesh(fl::Mesh::Primitive(fl::PrimitiveType::Cube));
@@ -157,23 +157,23 @@ protected:
         auto* body = plane->AddComponent<fl::Rigidbody>();
         body->SetUseGravity(false);
         auto* drawer = plane->AddComponent<RaycastLineDrawer>();
-        auto* line = Child(plane, "Line", spec.position)->AddComponent<fl::LineRenderer>();
+        auto* line = Child(plane, "Line", setup.position)->AddComponent<fl::LineRenderer>();
         line->SetWidth(0.5f);
-        auto* indicator = Child(plane, "Selection", spec.position);
+        auto* indicator = Child(plane, "Selection", setup.position);
         indicator->SetActive(false);
-        auto* model = Child(plane, "Model", spec.position);
+        auto* model = Child(plane, "Model", setup.position);
 
         fl::SceneObject* finish = nullptr;
-        if (spec.withFinish) {
-            finish = Child(m_Template, spec.name + "Finish", spec.finish);
+        if (setup.withFinish) {
+            finish = Child(m_Template, setup.name + "Finish", setup.finish);
             finish->SetTag(std::string(TagName(eTags::Finish)));
             auto* box = finish->AddComponent<fl::BoxCollider>();
             box->SetSize({2, 2, 2});
             box->SetIsTrigger(true);
-            auto* sprite = Child(finish, "Sprite", spec.finish)->AddComponent<fl::SpriteRenderer>();
+            auto* sprite = Child(finish, "Sprite", setup.finish)->AddComponent<fl::SpriteRenderer>();
             finish->AddComponent<FinishLine>()->m_Renderer = sprite;
             // The part the drawing ray snaps to: a thin pad on the line layer just above the ground.
-            auto* snap = Child(finish, "Snap", {spec.finish.x, 0.1f, spec.finish.z});
+            auto* snap = Child(finish, "Snap", {setup.finish.x, 0.1f, setup.finish.z});
             snap->SetLayer(kLineLayer);
             auto* pad = snap->AddComponent<fl::BoxCollider>();
             pad->SetSize({2, 0.2f, 2});
@@ -181,7 +181,7 @@ protected:
         }
         Access::Wire(*drawer, {line, Effect(plane, "Win"), Effect(plane, "Crash"), Effect(plane, "Trail"), finish, body,
                                m_Parachute, m_CheckPoint, indicator, model->GetTransform()});
-        Access::Color(*drawer) = spec.color;
+        Access::Color(*drawer) = setup.color;
         m_Template->GetComponent<Level>()->Planes.push_back(drawer);
         return plane;
     }
