@@ -64,6 +64,28 @@ TEST_F(ContactTest, TriggerContactsNeedARigidBodyOnOneSide) {
     EXPECT_TRUE(log->entries.empty()) << "two static colliders never touch";
 }
 
+TEST_F(ContactTest, SolidContactsNeedADynamicBodyOnOneSide) {
+    enum Kind { Static, Kinematic, Dynamic };
+    struct Case {
+        Kind mover, target;
+        int begins;
+    };
+    const Case cases[] = {{Dynamic, Static, 1}, {Dynamic, Kinematic, 1}, {Dynamic, Dynamic, 1},
+                          {Kinematic, Static, 0}, {Kinematic, Kinematic, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mover) + " into " + std::to_string(c.target));
+        Engine::Get().Reset();
+        Physics::SetGravity({0, 0, 0});
+        SceneObject* mover = Plane("Mover", {0, 1, -3}, {0, 0, 3}, c.mover == Kinematic);
+        SceneObject* target = Box("Target", {0, 1, 0});
+        if (c.target != Static) Body(target, false, c.target == Kinematic);
+        ContactLog* log = Listen(mover);
+        Step(40);
+        EXPECT_EQ(log->Count("collision begin"), c.begins);
+        EXPECT_EQ(log->Count("trigger begin"), 0);
+    }
+}
+
 TEST_F(ContactTest, TriggerStayRunsEveryStepWhileInside) {
     SceneObject* plane = Plane("Plane", {0, 1, 0}, {0, 0, 0}, true);
     Trigger("Zone", {0, 1, 0}, "Finish");
