@@ -53,15 +53,19 @@ protected:
         Listen(GameManager::OnLevelComplete, [this] { m_Seen.push_back("complete"); });
         Listen(GameManager::OnLevelFailed, [this] { m_Seen.push_back("failed"); });
         Listen(GameManager::OnMoneyUpdate, [this] { m_Seen.push_back("money"); });
+        // The installed calls of linked modules are put back afterwards.
+        m_InstalledCamera = GameFlowCalls::CameraState();
+        m_InstalledAnalytics = GameFlowCalls::Analytics();
         GameFlowCalls::CameraState() = [this](LevelCycleStep s) { m_Seen.push_back(std::string("camera:") + StepName(s)); };
         GameFlowCalls::Analytics() = [this](LevelCycleStep s) { m_Seen.push_back(std::string("analytics:") + StepName(s)); };
     }
     void TearDown() override {
         for (auto& [event, token] : m_Tokens) event->Remove(token);
-        GameFlowCalls::CameraState() = nullptr;
-        GameFlowCalls::Analytics() = nullptr;
+        GameFlowCalls::CameraState() = m_InstalledCamera;
+        GameFlowCalls::Analytics() = m_InstalledAnalytics;
         GameCoreTest::TearDown();
     }
+    std::function<void(LevelCycleStep)> m_InstalledCamera, m_InstalledAnalytics;
 
     template <class F>
     void Listen(fl::Event<>& e, F f) {
