@@ -62,6 +62,14 @@ protected:
 
     static void ReportBadEase(const char* who, float e);
     static void ReportTargetLost(const char* who);
+    // True, with a warning, once the weak handle of a target tests false: the routine then ends
+    // without its final value and without its callback.
+    template <class Handle>
+    static bool Gone(const Handle& target, const char* who) {
+        if (target) return false;
+        ReportTargetLost(who);
+        return true;
+    }
 
     // The routine runs on a shared owner of the operation.
     template <class T>
@@ -70,27 +78,21 @@ protected:
         return std::make_shared<T>(op);
     }
 
-    // The common routine: Op provides delay, duration, OnComplete, TargetAlive(), Step(e) and
-    // Finish() (the final write), and a name for log lines (kName).
+    // The common routine: Op provides target, delay, duration, OnComplete, Step(e) and Finish()
+    // (the final write), and a name for log lines (kName).
     template <class Op>
     static fl::Routine RunSteps(std::shared_ptr<Op> op) {
         float t = 0.0f;
         bool reported = false;
         if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
         while (t < 1.0f) {
-            if (!op->TargetAlive()) {
-                ReportTargetLost(Op::kName);
-                co_return;
-            }
+            if (Gone(op->target, Op::kName)) co_return;
             t = Advance(t, op->duration);
             float e = 0.0f;
             if (op->EasedFraction(t, e, reported, Op::kName)) op->Step(e);
             co_await fl::WaitNextFrame{};
         }
-        if (!op->TargetAlive()) {
-            ReportTargetLost(Op::kName);
-            co_return;
-        }
+        if (Gone(op->target, Op::kName)) co_return;
         op->Finish();
         if (op->OnComplete) op->OnComplete();
     }

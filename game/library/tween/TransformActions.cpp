@@ -153,36 +153,24 @@ fl::Routine Bounce::Run(std::shared_ptr<Bounce> op) {
     bool reported = false;
     if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
     while (t < 1.0f) {
-        if (!op->target) {
-            ReportTargetLost(kName);
-            co_return;
-        }
+        if (Gone(op->target, kName)) co_return;
         t = Advance(t, op->duration1);
         float e = 0.0f;
         if (op->EasedFraction(t, e, reported, kName)) op->Write(op->startValue, op->value1, e);
         co_await fl::WaitNextFrame{};
     }
-    if (!op->target) {
-        ReportTargetLost(kName);
-        co_return;
-    }
+    if (Gone(op->target, kName)) co_return;
     // Overwritten in this same frame by the second phase's first step.
     op->target->SetLocalScale(op->value1);
     t = 0.0f;
     while (t < 1.0f) {
-        if (!op->target) {
-            ReportTargetLost(kName);
-            co_return;
-        }
+        if (Gone(op->target, kName)) co_return;
         t = Advance(t, op->duration2);
         float e = 0.0f;
         if (op->EasedFraction(t, e, reported, kName)) op->Write(op->value1, op->value2, e);
         co_await fl::WaitNextFrame{};
     }
-    if (!op->target) {
-        ReportTargetLost(kName);
-        co_return;
-    }
+    if (Gone(op->target, kName)) co_return;
     op->target->SetLocalScale(op->value2);
     if (op->OnComplete) op->OnComplete();
 }
@@ -221,20 +209,14 @@ fl::Routine Shaking::Run(std::shared_ptr<Shaking> op) {
         }
         const float swing = i == 0 ? s * 0.5f : s;
         while (t < 1.0f) {
-            if (!op->target) {
-                ReportTargetLost(kName);
-                co_return;
-            }
+            if (Gone(op->target, kName)) co_return;
             t = Advance(t, swing);
             float e = 0.0f;
             if (op->EasedFraction(t, e, reported, kName))
                 op->target->SetLocalRotation(fl::Quaternion::Lerp(lastRot, op->endValue, fl::Mathf::Min(e, 1.0f)));
             co_await fl::WaitNextFrame{};
         }
-        if (!op->target) {
-            ReportTargetLost(kName);
-            co_return;
-        }
+        if (Gone(op->target, kName)) co_return;
         // Each swing starts from wherever the target is now; the next one goes to the other side.
         lastRot = op->target->LocalRotation();
         op->endValue = (i % 2 == 1) ? op->startValue * op->move1Shake
@@ -244,19 +226,13 @@ fl::Routine Shaking::Run(std::shared_ptr<Shaking> op) {
     // The return swing is linear; with no swings at all there is nothing to return from.
     if (n > 0) {
         while (t < 1.0f) {
-            if (!op->target) {
-                ReportTargetLost(kName);
-                co_return;
-            }
+            if (Gone(op->target, kName)) co_return;
             t = fl::Mathf::Min(Advance(t, s * 0.5f), 1.0f);
             op->target->SetLocalRotation(fl::Quaternion::Lerp(lastRot, op->endValue, t));
             co_await fl::WaitNextFrame{};
         }
     }
-    if (!op->target) {
-        ReportTargetLost(kName);
-        co_return;
-    }
+    if (Gone(op->target, kName)) co_return;
     op->target->SetLocalRotation(op->endValue);
     if (op->OnComplete) op->OnComplete();
 }

@@ -29,7 +29,6 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Position";
-    bool TargetAlive() const { return static_cast<bool>(target); }
     void Step(float e);
     void Finish();
 
@@ -55,7 +54,6 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "LocalPosition";
-    bool TargetAlive() const { return static_cast<bool>(target); }
     void Step(float e);
     void Finish();
 
@@ -80,7 +78,6 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Rotation";
-    bool TargetAlive() const { return static_cast<bool>(target); }
     void Step(float e);
     void Finish();
 
@@ -103,7 +100,6 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "LocalRotation";
-    bool TargetAlive() const { return static_cast<bool>(target); }
     void Step(float e);
     void Finish();
 
@@ -126,7 +122,6 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Scale";
-    bool TargetAlive() const { return static_cast<bool>(target); }
     void Step(float e);
     void Finish();
 

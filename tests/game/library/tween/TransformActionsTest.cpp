@@ -55,6 +55,18 @@ TEST_F(Actions, OutBackOvershootsAlongTheCurveButNotOnTheStraightPath) {
     ExpectVec(target->Position(), {4, 0, 0});
 }
 
+TEST_F(Actions, InBackOnTheStraightPathNeverGoesBehindTheStart) {
+    Prime(0.05f);
+    float minX = 0;
+    OrvaneTools::Position(target, {4, 0, 0}, 1.0f, 0, std::nullopt, &Easing::EaseInBack);
+    for (int i = 0; i < 21; ++i) {
+        minX = std::min(minX, target->Position().x);
+        Step(1, 0.05f);
+    }
+    EXPECT_EQ(minX, 0.0f);
+    ExpectVec(target->Position(), {4, 0, 0});
+}
+
 TEST_F(Actions, LocalPositionWithACurveAndInBackFirstGoesBehindTheStart) {
     Prime(0.05f);
     std::vector<float> xs;
