@@ -13,9 +13,7 @@ FL_REGISTER(EventSystem)
 bool EventSystem::IsPointerOverUi(int pointerId) { return UiSystem::Get().IsPointerOverUi(pointerId); }
 
 SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
-    UiSystem& ui = UiSystem::Get();
-    ui.Layout();  // the frame's code may have moved things
-    Graphic* g = ui.RaycastTop(screenPoint);
+    Graphic* g = UiSystem::Get().RaycastTop(screenPoint);
     return g ? g->GetSceneObject() : nullptr;
 }
 

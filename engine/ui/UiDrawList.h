@@ -1,5 +1,5 @@
 #pragma once
-// The flattened list of UI drawing for one frame, built after the late updates by the UI system and
+// The flattened list of UI drawing for one frame, built at the end of the frame by the UI system and
 // read by the drawing backend. Everything is in screen pixels, origin bottom-left, y up.
 //
 // Items come in drawing order (later items are drawn over earlier ones): canvases by sort order, then

@@ -119,7 +119,6 @@ void UiSystem::OnReset() {
     for (PointerState& p : m_Pointers) p = PointerState{};
     m_Sorted.clear();
     m_Graphics.clear();
-    m_LayoutValid = false;
     m_DrawList.Clear();
 }
 
@@ -199,7 +198,6 @@ void UiSystem::CollectGraphics() {
 void UiSystem::Layout() {
     SortedCanvases();
     CollectGraphics();
-    m_LayoutValid = true;
 }
 
 void UiSystem::Rebuild() {
@@ -211,7 +209,7 @@ void UiSystem::Rebuild() {
     }
 }
 
-void UiSystem::RenderPass() { Rebuild(); }
+void UiSystem::EndFrame() { Rebuild(); }
 
 bool UiSystem::Inside(const Entry& e, Vector2 p) {
     if (e.axisAligned) {
@@ -232,7 +230,11 @@ bool UiSystem::Inside(const Entry& e, Vector2 p) {
 }
 
 Graphic* UiSystem::RaycastTop(Vector2 screenPoint) {
-    if (!m_LayoutValid) Layout();
+    Layout();
+    return TopAt(screenPoint);
+}
+
+Graphic* UiSystem::TopAt(Vector2 screenPoint) {
     for (size_t i = m_Graphics.size(); i-- > 0;) {
         const Entry& e = m_Graphics[i];
         Graphic* g = e.graphic;
@@ -323,7 +325,7 @@ void UiSystem::Process(PointerState& st, const PointerSample& s) {
     if (s.pressed) d.delta = {};
     st.position = s.position;
 
-    Graphic* g = RaycastTop(s.position);
+    Graphic* g = TopAt(s.position);
     SceneObject* hit = g ? g->GetSceneObject() : nullptr;
     d.pointerCurrent = hit;
     st.overUi = hit != nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The UI's frame work: at the start of the frame it reads the pointers and sends the pointer events
-// (EventSystem.h); after the late updates it lays every canvas out (rectangles, layout groups) and
-// rebuilds the draw list the backend draws over the 3D scene. Reused buffers: a steady frame
-// allocates nothing.
+// (EventSystem.h); at the end of the frame, after the late updates and the deferred destruction, it
+// lays every canvas out (rectangles, layout groups) and rebuilds the draw list the backend draws over
+// the 3D scene, so everything the list points at lives until the next frame. Reused buffers: a steady
+// frame allocates nothing.
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -30,14 +31,14 @@ public:
 
     // The drawing of the last frame.
     const UiDrawList& DrawList() const { return m_DrawList; }
-    // Lays out and rebuilds the draw list now (the engine does this every frame).
+    // Lays out and rebuilds the draw list now (the engine does this at the end of every frame).
     void Rebuild();
     // Lays out every canvas (rectangles and layout groups) without drawing.
     void Layout();
 
     // Sends pointer events for these pointers (the frame's input is read this way in BeginFrame).
     void ProcessPointers(const PointerSample* samples, int count);
-    // The top raycast-target graphic at a screen point, or none (lays out first when needed).
+    // The top raycast-target graphic at a screen point, or none (lays out first).
     Graphic* RaycastTop(Vector2 screenPoint);
     bool IsPointerOverUi(int pointerId) const;
 
@@ -54,8 +55,7 @@ public:
 
     int SystemOrder() const override { return 100; }  // after input in BeginFrame
     void BeginFrame() override;
-    void RenderPass() override;
-    void EndFrame() override { m_LayoutValid = false; }
+    void EndFrame() override;
     void OnReset() override;
 
 private:
@@ -93,6 +93,8 @@ private:
         bool parentIsRect;
     };
     static bool Inside(const Entry& e, Vector2 p);
+    // The top raycast target in the current layout.
+    Graphic* TopAt(Vector2 screenPoint);
     PointerState* StateFor(int id);
     void SortedCanvases();
     void CollectGraphics();
@@ -104,7 +106,6 @@ private:
     std::vector<Canvas*> m_Sorted;   // this frame's live root canvases in drawing order
     std::vector<Entry> m_Graphics;  // this frame's graphics in drawing order
     std::vector<Node> m_Stack;
-    bool m_LayoutValid = false;  // m_Graphics describes the world as it is (until the frame ends)
     PointerState m_Pointers[12];
     std::vector<PointerSample> m_Samples;
     UiDrawList m_DrawList;
