@@ -146,6 +146,10 @@ TEST_F(ImageTest, DrawOrderFollowsSortOrderAndSiblings) {
     b->GetSceneObject()->SetActive(false);
     Step();
     EXPECT_EQ(list.Items().size(), 1u);
+    // An object destroyed during a frame is gone from that frame's list, which outlives the frame.
+    Destroy(c->GetSceneObject());
+    Step();
+    EXPECT_TRUE(list.Items().empty());
 }
 
 }  // namespace
