@@ -1,0 +1,106 @@
+#pragma once
+// The analytics services as this machine has them: every call is kept in memory (newest
+// kRecordLimit calls, for tests and debugging) and appended as one JSON line to
+// <data dir>/analytics/events.jsonl. A file that cannot be written gives one warning and the
+// program goes on. Secrets are kept and written masked only.
+//
+// Answers that a real service gives later (the social start finished, the tracking-consent
+// answer) are delivered at the start of the next frame, on the main thread.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/analytics/AnalyticsServices.h"
+#include "engine/core/Engine.h"
+
+namespace fl {
+
+// One call a service received. `service` is "game-analytics", "app-metrics", "social-events" or
+// "attribution"; `args` holds the call's arguments as texts, in call order.
+struct AnalyticsCall {
+    std::string service;
+    std::string operation;
+    EventParameters args;
+    bool operator==(const AnalyticsCall&) const = default;
+};
+
+class LocalAnalytics final : public GameAnalyticsService,
+                             public AppMetricsService,
+                             public SocialEventsService,
+                             public InstallAttributionService,
+                             private EngineSystem {
+public:
+    static constexpr size_t kRecordLimit = 10000;
+
+    LocalAnalytics();
+    ~LocalAnalytics() override;
+    LocalAnalytics(const LocalAnalytics&) = delete;
+    LocalAnalytics& operator=(const LocalAnalytics&) = delete;
+
+    // Game analytics.
+    void Initialize() override;
+    void SubscribeToAdImpressions() override;
+    void ProgressionEvent(ProgressionStatus status, std::string_view progression) override;
+    void ProgressionEvent(ProgressionStatus status, std::string_view progression, int32_t score) override;
+    void DesignEvent(std::string_view eventName) override;
+    void DesignEvent(std::string_view eventName, float value) override;
+    void AdEvent(AdAction action, AdType type, std::string_view adSdkName, std::string_view placement) override;
+    void RequestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> answer) override;
+
+    // App metrics.
+    void ReportEvent(std::string_view eventName) override;
+    void ReportEvent(std::string_view eventName, const EventParameters& parameters) override;
+    void SendEventsBuffer() override;
+
+    // Social app events. The start succeeds when both the app id and the client token are given
+    // (and SetSocialStartSucceeds has not said otherwise).
+    bool IsInitialized() const override { return m_SocialInitialized; }
+    void ActivateApp() override;
+    void Initialize(const SocialEventsOptions& options, std::function<void(bool)> onHide,
+                    std::function<void()> onInitialized) override;
+
+    // Install attribution.
+    std::shared_ptr<AttributionClient> GetInstance(std::string_view apiKey) override;
+
+    // What was received, oldest first.
+    const std::deque<AnalyticsCall>& Calls() const { return m_Calls; }
+    // The calls of one service (or of one operation of it), oldest first.
+    std::vector<AnalyticsCall> CallsOf(std::string_view service, std::string_view operation = {}) const;
+    // Where the JSON lines go (under the current data directory).
+    static std::string EventsFilePath();
+
+    // Test and backend settings.
+    void SetSocialStartSucceeds(bool succeeds) { m_SocialStartSucceeds = succeeds; }
+    void SetTrackingAnswer(TrackingAuthorizationStatus answer) { m_TrackingAnswer = answer; }
+    // Answers not yet delivered (they go out at the start of the next frame).
+    size_t PendingCallbacks() const { return m_Pending.size(); }
+    // Forgets every call, pending answer, client and setting: as at program start.
+    void Clear();
+
+private:
+    class Client;
+    friend class Client;
+
+    void Record(std::string_view service, std::string_view operation, EventParameters args);
+    void AppendLine(const AnalyticsCall& call);
+    void Later(std::function<void()> callback);
+
+    void BeginFrame() override;
+    void OnReset() override;
+
+    std::deque<AnalyticsCall> m_Calls;
+    std::vector<std::function<void()>> m_Pending;
+    std::vector<std::function<void()>> m_Delivering;
+    std::unordered_map<std::string, std::shared_ptr<Client>> m_Clients;  // by API key (memory only)
+    std::string m_FailedPath;  // the file that last failed, so it is warned about once
+    TrackingAuthorizationStatus m_TrackingAnswer = TrackingAuthorizationStatus::Authorized;
+    bool m_SocialStartSucceeds = true;
+    bool m_SocialInitialized = false;
+};
+
+}  // namespace fl
