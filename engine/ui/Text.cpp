@@ -63,7 +63,8 @@ void Text::Parse() {
 
 const std::vector<TextRun>& Text::Layout(Vector2 boxSize) const {
     if (m_Spans.empty()) const_cast<Text*>(this)->Parse();
-    if (m_LayoutDirty || boxSize.x != m_LaidOutBox.x || boxSize.y != m_LaidOutBox.y) {
+    if (m_LayoutDirty || boxSize.x != m_LaidOutBox.x || boxSize.y != m_LaidOutBox.y ||
+        m_LaidOutGeneration != TextMetrics::Generation()) {
         TextLayoutSettings s;
         s.box = boxSize;
         s.fontSize = static_cast<float>(m_FontSize);
@@ -73,6 +74,7 @@ const std::vector<TextRun>& Text::Layout(Vector2 boxSize) const {
         s.lineSpacing = m_LineSpacing;
         LayoutText(m_Display, m_Spans.data(), static_cast<int>(m_Spans.size()), s, m_Runs);
         m_LaidOutBox = boxSize;
+        m_LaidOutGeneration = TextMetrics::Generation();
         m_LayoutDirty = false;
     }
     return m_Runs;

@@ -68,6 +68,7 @@ private:
     // Layout cache: redone only when the text, the style or the box changes.
     mutable std::vector<TextRun> m_Runs;
     mutable Vector2 m_LaidOutBox{-1, -1};
+    mutable uint32_t m_LaidOutGeneration = 0;
     mutable bool m_LayoutDirty = true;
 };
 

@@ -6,6 +6,7 @@ namespace fl {
 
 namespace {
 TextMetrics::WidthFunction g_Width = nullptr;
+uint32_t g_Generation = 1;
 
 struct Piece {
     int span;
@@ -24,7 +25,12 @@ int CountCodePoints(std::string_view s) {
 }
 }  // namespace
 
-void TextMetrics::SetWidthFunction(WidthFunction f) { g_Width = f; }
+void TextMetrics::SetWidthFunction(WidthFunction f) {
+    g_Width = f;
+    ++g_Generation;
+}
+
+uint32_t TextMetrics::Generation() { return g_Generation; }
 
 float TextMetrics::EstimateWidth(std::string_view text, float size, bool bold) {
     return static_cast<float>(CountCodePoints(text)) * size * (bold ? 0.6f : 0.55f);

@@ -53,6 +53,8 @@ public:
     // Width of UTF-8 text at a pixel size; the backend installs the real font's measure.
     using WidthFunction = float (*)(std::string_view text, float size, bool bold);
     static void SetWidthFunction(WidthFunction f);
+    // Changes whenever the measure changes, so cached layouts know to be redone.
+    static uint32_t Generation();
     static float Width(std::string_view text, float size, bool bold);
     // The estimate used without a font: 0.55 em per character (0.6 bold).
     static float EstimateWidth(std::string_view text, float size, bool bold);

@@ -122,6 +122,12 @@ TEST_F(RichTextLabelTest, LabelDrawsRunsPerStyle) {
     EXPECT_NEAR(list.TextRuns()[1].rect.x, list.TextRuns()[0].rect.XMax(), 1e-3f);
     EXPECT_EQ(list.TextRuns()[1].baseline, list.TextRuns()[0].baseline);
 
+    // A new measure (the backend's font arriving) lays the text out again.
+    TextMetrics::SetWidthFunction([](std::string_view t, float size, bool) { return float(t.size()) * size; });
+    Step();
+    EXPECT_NEAR(list.TextRuns()[0].rect.width, 6 * 20, 1e-3f);
+    TextMetrics::SetWidthFunction(nullptr);
+
     // A plain text shows tags as they are.
     auto* plain = MakeRect(canvas->GetTransform(), "Plain", {0, -200}, {600, 100})->GetSceneObject()->AddComponent<Text>();
     plain->SetText("<b>x</b>");
