@@ -1,5 +1,4 @@
-// A steady-state frame must not touch the heap. This file replaces the global allocation functions
-// with counting ones; counting is off except inside the measured frames, so other tests are unaffected.
+// A steady-state frame must not touch the heap (counted by the shared allocation counter).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,47 +11,23 @@
 #include "engine/input/InputFeed.h"
 #include "engine/tween/Tween.h"
 #include "support/EngineTest.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Screen.h"
+
+#include "support/AllocationCounter.h"
 
 namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-
-void* Allocate(std::size_t size, std::size_t align) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                                                : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
+std::atomic<bool>& g_Counting = fl::test::AllocationCounter::Counting();
+std::atomic<long>& g_Allocations = fl::test::AllocationCounter::Count();
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size, 0); }
-void* operator new[](std::size_t size) { return Allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace fl {
 namespace {
@@ -112,6 +87,7 @@ FL_REGISTER(SteadyWorker)
 class SteadyFrameAllocationTest : public test::EngineTest {};
 
 TEST_F(SteadyFrameAllocationTest, SmallSceneFrameAllocatesNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     std::vector<SteadyWorker*> workers;
     for (int i = 0; i < 20; ++i) {
         SceneObject* o = Make("Worker");
@@ -155,7 +131,73 @@ TEST_F(SteadyFrameAllocationTest, SmallSceneFrameAllocatesNothing) {
     EXPECT_EQ(Tween::ActiveCount(), 60);
 }
 
+TEST_F(SteadyFrameAllocationTest, UiFrameAllocatesNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    Screen::SetSize(1000, 800);
+    AudioDevice::SetEnabled(false);
+    SceneObject* co = Make("Canvas");
+    co->AddComponent<Canvas>();
+    SceneObject* panel = Make("Panel");
+    panel->GetTransform()->SetParent(co->GetTransform(), false);
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->SetSizeDelta({900, 600});
+    panel->AddComponent<Image>();
+    panel->AddComponent<HorizontalLayoutGroup>()->SetSpacing(4);
+    std::vector<RichTextLabel*> labels;
+    int clicks = 0;
+    for (int i = 0; i < 20; ++i) {
+        SceneObject* b = Make("Button");
+        b->GetTransform()->SetParent(panel->GetTransform(), false);
+        b->AddComponent<RectTransform>()->SetSizeDelta({40, 40});
+        auto* img = b->AddComponent<Image>();
+        img->SetType(ImageType::Filled);
+        img->SetFillMethod(FillMethod::Radial360);
+        img->SetFillAmount(0.3f);
+        b->AddComponent<Button>()->OnClick().AddListener([&clicks] { ++clicks; });
+        SceneObject* l = Make("Label");
+        l->GetTransform()->SetParent(b->GetTransform(), false);
+        l->AddComponent<RectTransform>()->SetSizeDelta({40, 40});
+        labels.push_back(l->AddComponent<RichTextLabel>());
+        labels.back()->SetText("<b>Key</b> <color=#ff0000>12</color> and some words to wrap");
+    }
+    auto* src = Make("Audio")->AddComponent<AudioSource>();
+    std::vector<int16_t> samples(800, 0);
+    auto clip = AudioClip::FromSamples(samples, 1, 8000);
+    auto feed = [](int frame) {
+        const float x = 70.0f + float(frame % 20);
+        if (frame % 20 == 0) InputFeed::PointerDown({x, 680});
+        else if (frame % 20 == 19) InputFeed::PointerUp({x, 680});
+        else InputFeed::PointerMove({x, 680});
+    };
+    int frame = 0;
+    char buf[32];
+    for (; frame < 200; ++frame) {
+        feed(frame);
+        snprintf(buf, sizeof buf, "<b>%d</b>", frame % 100);
+        labels[frame % 20]->SetText(buf);
+        src->PlayOneShot(clip.get(), 0.5f);
+        Haptics::Light();
+        Step(1, 0.02f);
+    }
+    g_Allocations = 0;
+    for (; frame < 500; ++frame) {
+        g_Counting = true;
+        feed(frame);
+        snprintf(buf, sizeof buf, "<b>%d</b>", frame % 100);
+        labels[frame % 20]->SetText(buf);
+        src->PlayOneShot(clip.get(), 0.5f);
+        Haptics::Light();
+        Engine::Get().Step(0.02f);
+        g_Counting = false;
+    }
+    EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations in 300 steady-state UI frames";
+    EXPECT_GT(clicks, 10);
+    AudioDevice::SetEnabled(true);
+    Screen::ResetToDefaults();
+}
+
 TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     g_Allocations = 0;
     g_Counting = true;
     auto* p = new int(3);

@@ -1,5 +1,5 @@
 // A steady frame of drawing makes no C++ heap allocations: buffers, command lists and text textures
-// are reused. Counted through the global operator new of this test binary.
+// are reused (counted by the shared allocation counter).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,37 +12,19 @@
 #include "engine/input/Screen.h"
 #include "support/EngineTest.h"
 
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_News{0};
-}  // namespace
+#include "support/AllocationCounter.h"
 
-// The address sanitiser brings its own operators; counting is left to the plain builds there.
-#if !defined(__SANITIZE_ADDRESS__)
-#define FL_COUNT_ALLOCATIONS 1
-// These replace the global operators, so new and free do match here; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_News.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
+namespace {
+std::atomic<bool>& g_Counting = fl::test::AllocationCounter::Counting();
+std::atomic<long>& g_News = fl::test::AllocationCounter::Count();
+}  // namespace
 
 namespace fl {
 namespace {
 
 TEST(DrawAllocationTest, ASteadyFrameOfDrawingAllocatesNothing) {
-#if !defined(FL_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocations are not counted under the address sanitiser";
-#endif
+    if (!fl::test::AllocationCounter::Enabled())
+        GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     SdlBackend::ChooseVideoDriver(true);
     SdlBackend backend;
     WindowOptions w;

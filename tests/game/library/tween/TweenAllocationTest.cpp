@@ -1,6 +1,4 @@
-// Steps of running operations must not touch the heap. This file replaces the global allocation
-// functions of the game test binary with counting ones; counting is off except inside the measured
-// frames, so other tests are unaffected.
+// Steps of running operations must not touch the heap (counted by the shared allocation counter).
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,46 +6,12 @@
 
 #include "TweenFixture.h"
 
+#include "support/AllocationCounter.h"
+
 namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-
-void* Allocate(std::size_t size, std::size_t align) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                                                : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
+std::atomic<bool>& g_Counting = fl::test::AllocationCounter::Counting();
+std::atomic<long>& g_Allocations = fl::test::AllocationCounter::Count();
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size, 0); }
-void* operator new[](std::size_t size) { return Allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace fl::test {
 namespace {
@@ -57,6 +21,7 @@ using TweenAllocation = TweenTest;
 Tw::MathTools::BezierCurve BezierCurveOf() { return {{0, 3, 0}, {1, 3, 0}}; }
 
 TEST_F(TweenAllocation, SteadyStepsOfEveryTransformOperationAllocateNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     constexpr float kLong = 1.0e6f;
     std::vector<Transform*> targets;
     for (int i = 0; i < 40; ++i) targets.push_back(Make("Tweened")->GetTransform());
@@ -96,6 +61,7 @@ TEST_F(TweenAllocation, SteadyStepsOfEveryTransformOperationAllocateNothing) {
 }
 
 TEST_F(TweenAllocation, TheCounterSeesAllocations) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     g_Allocations = 0;
     g_Counting = true;
     auto* p = new int(3);

@@ -1,0 +1,89 @@
+#pragma once
+// Counts the heap allocations of a test binary by replacing the global allocation functions.
+// Include this header in exactly one source file of a test binary. Counting is off except between
+// Start() and Stop(), so other tests are unaffected. Under the address sanitiser, which brings its own
+// operators, nothing is replaced and Enabled() is false: tests skip the count there.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace fl::test {
+
+class AllocationCounter {
+public:
+    static bool Enabled() {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#else
+        return true;
+#endif
+    }
+    static void Start() {
+        Count() = 0;
+        Counting() = true;
+    }
+    // Stops counting and returns the allocations since Start().
+    static long Stop() {
+        Counting() = false;
+        return Count().load();
+    }
+    // Pauses and resumes without resetting the count (for set-up between measured frames).
+    static void Pause() { Counting() = false; }
+    static void Resume() { Counting() = true; }
+
+    static std::atomic<bool>& Counting() {
+        static std::atomic<bool> on{false};
+        return on;
+    }
+    static std::atomic<long>& Count() {
+        static std::atomic<long> n{0};
+        return n;
+    }
+    static void* Allocate(std::size_t size, std::size_t align) {
+        if (Counting().load(std::memory_order_relaxed)) Count().fetch_add(1, std::memory_order_relaxed);
+        if (size == 0) size = 1;
+        void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                                    : std::malloc(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+};
+
+}  // namespace fl::test
+
+#if !defined(__SANITIZE_ADDRESS__)
+// These replace the global operators, so new and free do match here; the compiler cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) { return fl::test::AllocationCounter::Allocate(size, 0); }
+void* operator new[](std::size_t size) { return fl::test::AllocationCounter::Allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return fl::test::AllocationCounter::Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return fl::test::AllocationCounter::Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return fl::test::AllocationCounter::Allocate(size, 0);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return fl::test::AllocationCounter::Allocate(size, 0);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
