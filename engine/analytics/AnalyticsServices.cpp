@@ -18,6 +18,17 @@ Installed& Current() {
 }
 }  // namespace
 
+void AnswerTrackingListener(TrackingAuthorizationListener& listener, TrackingAuthorizationStatus status) {
+    switch (status) {
+        case TrackingAuthorizationStatus::NotDetermined: listener.OnTrackingNotDetermined(); return;
+        case TrackingAuthorizationStatus::Restricted: listener.OnTrackingRestricted(); return;
+        case TrackingAuthorizationStatus::Denied: listener.OnTrackingDenied(); return;
+        case TrackingAuthorizationStatus::Authorized: listener.OnTrackingAuthorized(); return;
+    }
+    // A value outside the four is no answer the listener knows; treat it as undecided.
+    listener.OnTrackingNotDetermined();
+}
+
 LocalAnalytics& AnalyticsServices::Local() {
     static LocalAnalytics local;
     return local;

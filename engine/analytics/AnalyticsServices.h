@@ -14,6 +14,18 @@
 
 namespace fl {
 
+// Hears the answer to the tracking-consent request: one of the four, once.
+class TrackingAuthorizationListener {
+public:
+    virtual ~TrackingAuthorizationListener() = default;
+    virtual void OnTrackingNotDetermined() = 0;
+    virtual void OnTrackingRestricted() = 0;
+    virtual void OnTrackingDenied() = 0;
+    virtual void OnTrackingAuthorized() = 0;
+};
+// Calls the listener's operation for the answer.
+void AnswerTrackingListener(TrackingAuthorizationListener& listener, TrackingAuthorizationStatus status);
+
 // Levels, design events and ads, plus the operating system's tracking-consent request.
 class GameAnalyticsService {
 public:

@@ -64,9 +64,12 @@ std::string NumberText(float value) {
 std::optional<float> ParseNumber(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    // from_chars takes a '-' but no '+'; a sign left after this is not a number.
-    if (text.empty() || text.front() == '+' || (text.size() > 1 && text[0] == '-' && text[1] == '+')) return std::nullopt;
+    // from_chars takes a '-' but no '+'; one sign only.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    if (text.empty() || text.front() == '+') return std::nullopt;
     // Only plain decimal forms: no "inf", "nan" or hexadecimal.
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;

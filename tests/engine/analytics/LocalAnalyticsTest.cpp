@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/analytics/LocalAnalytics.h"
+#include "engine/core/Log.h"
+#include "engine/storage/DataPath.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+namespace fl::test {
+namespace {
+
+constexpr const char* kKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+
+class LocalAnalyticsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        DataPath::SetOverride(m_Data.Path());
+        EngineTest::SetUp();
+        Local().Clear();
+    }
+    void TearDown() override {
+        Local().Clear();
+        EngineTest::TearDown();
+        DataPath::ClearOverride();
+    }
+    static LocalAnalytics& Local() { return AnalyticsServices::Local(); }
+
+    std::vector<nlohmann::json> Lines() const {
+        std::vector<nlohmann::json> out;
+        std::istringstream in(TempDir::ReadBytes(LocalAnalytics::EventsFilePath()));
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+
+    TempDir m_Data;
+};
+
+TEST_F(LocalAnalyticsTest, EveryCallIsKeptAndWrittenAsOneJsonLine) {
+    auto& ga = AnalyticsServices::GameAnalytics();
+    auto& metrics = AnalyticsServices::AppMetrics();
+    ga.ProgressionEvent(ProgressionStatus::Complete, "3", 3);
+    metrics.ReportEvent("level_finish", EventParameters{{"level", "3"}, {"result", "win"}});
+    metrics.SendEventsBuffer();
+
+    ASSERT_EQ(Local().Calls().size(), 3u);
+    EXPECT_EQ(Local().Calls()[0], (AnalyticsCall{"game-analytics", "ProgressionEvent",
+                                                 {{"status", "Complete"}, {"progression", "3"}, {"score", "3"}}}));
+    EXPECT_EQ(Local().Calls()[1].args,
+              (EventParameters{{"name", "level_finish"}, {"param.level", "3"}, {"param.result", "win"}}));
+
+    EXPECT_EQ(LocalAnalytics::EventsFilePath(), m_Data.Path() + "/analytics/events.jsonl");
+    std::vector<nlohmann::json> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["service"], "game-analytics");
+    EXPECT_EQ(lines[0]["call"], "ProgressionEvent");
+    EXPECT_EQ(lines[0]["args"]["score"], "3");
+    EXPECT_TRUE(lines[0]["time"].is_string());
+    EXPECT_EQ(lines[1]["args"]["param.result"], "win");
+    EXPECT_EQ(lines[2]["call"], "SendEventsBuffer");
+    // Parameters stay in the order they were given (the parsed form sorts keys; the text does not).
+    std::string text = TempDir::ReadBytes(LocalAnalytics::EventsFilePath());
+    EXPECT_LT(text.find("param.level"), text.find("param.result"));
+}
+
+TEST_F(LocalAnalyticsTest, SecretsAreNeverKeptOrWrittenInTheClear) {
+    LogCapture log;
+    SocialEventsOptions options;
+    options.appId = "123456789012345";
+    options.clientToken = "0123456789abcdef0123456789abcdef";
+    AnalyticsServices::SocialEvents().Initialize(options, nullptr, nullptr);
+    auto client = AnalyticsServices::Attribution().GetInstance(kKey);
+    client->Connect();
+    client->SendEvent("level_start", "1");
+
+    std::string text = TempDir::ReadBytes(LocalAnalytics::EventsFilePath());
+    for (const std::string& secret : {options.appId, options.clientToken, std::string(kKey)}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+        for (const auto& call : Local().Calls())
+            for (const auto& [key, value] : call.args) EXPECT_EQ(value.find(secret), std::string::npos) << key;
+        for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find(secret), std::string::npos);
+    }
+    EXPECT_NE(text.find("****2345"), std::string::npos);
+    EXPECT_NE(text.find("****cdef"), std::string::npos);
+}
+
+TEST_F(LocalAnalyticsTest, TheSameKeyGivesTheSameClient) {
+    auto& attribution = AnalyticsServices::Attribution();
+    EXPECT_EQ(attribution.GetInstance(kKey), attribution.GetInstance(kKey));
+    EXPECT_NE(attribution.GetInstance(kKey), attribution.GetInstance("ZZZZZZZZZZZZZZZZZZZZZZZZZZZZ2345"));
+}
+
+TEST_F(LocalAnalyticsTest, AnswersComeAtTheStartOfTheNextFrame) {
+    std::vector<std::string> heard;
+    SocialEventsOptions options;
+    options.appId = "app";
+    options.clientToken = "token";
+    auto& social = AnalyticsServices::SocialEvents();
+    social.Initialize(options, nullptr, [&] { heard.push_back(social.IsInitialized() ? "social:up" : "social:down"); });
+    Local().SetTrackingAnswer(TrackingAuthorizationStatus::Denied);
+    AnalyticsServices::GameAnalytics().RequestTrackingAuthorization(
+        [&](TrackingAuthorizationStatus s) { heard.push_back(std::string("tracking:") + std::string(TrackingAuthorizationStatusName(s))); });
+
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(social.IsInitialized());
+    EXPECT_EQ(Local().PendingCallbacks(), 2u);
+    Step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"social:up", "tracking:Denied"}));
+    Step();
+    EXPECT_EQ(heard.size(), 2u);  // each answer once
+}
+
+TEST_F(LocalAnalyticsTest, TheSocialStartFailsWithoutItsIdsOrWhenToldTo) {
+    auto& social = AnalyticsServices::SocialEvents();
+    const struct {
+        const char* appId;
+        const char* token;
+        bool succeeds;
+        bool expected;
+    } cases[] = {{"app", "token", true, true}, {"", "token", true, false}, {"app", "", true, false}, {"app", "token", false, false}};
+    for (const auto& c : cases) {
+        Local().Clear();
+        Local().SetSocialStartSucceeds(c.succeeds);
+        SocialEventsOptions options;
+        options.appId = c.appId;
+        options.clientToken = c.token;
+        social.Initialize(options, nullptr, nullptr);
+        Step();
+        EXPECT_EQ(social.IsInitialized(), c.expected) << c.appId << "/" << c.token << "/" << c.succeeds;
+    }
+}
+
+TEST_F(LocalAnalyticsTest, AResetWorldDropsAnswersNotYetGiven) {
+    bool heard = false;
+    AnalyticsServices::GameAnalytics().RequestTrackingAuthorization([&](TrackingAuthorizationStatus) { heard = true; });
+    Engine::Get().Reset();
+    Step();
+    EXPECT_FALSE(heard);
+}
+
+TEST_F(LocalAnalyticsTest, AFileThatCannotBeWrittenWarnsOnceAndCallsAreStillKept) {
+    // A plain file where the folder should be.
+    TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) AnalyticsServices::GameAnalytics().DesignEvent("blocked");
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+    EXPECT_EQ(log.CountContaining(LogLevel::Warning, "analytics/events.jsonl"), 1);
+    EXPECT_EQ(Local().CallsOf("game-analytics", "DesignEvent").size(), 5u);
+
+    // Once the way is clear the lines are written again, and a new failure is told again.
+    std::filesystem::remove(m_Data.File("analytics"));
+    AnalyticsServices::GameAnalytics().DesignEvent("clear");
+    EXPECT_EQ(Lines().size(), 1u);
+    std::filesystem::remove_all(m_Data.File("analytics"));
+    TempDir::WriteBytes(m_Data.File("analytics"), "in the way again");
+    AnalyticsServices::GameAnalytics().DesignEvent("blocked");
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+}
+
+TEST_F(LocalAnalyticsTest, TheRecordKeepsTheNewestCalls) {
+    // Nothing to write: keeps the test quick while the record fills.
+    TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
+    LogCapture log;
+    for (size_t i = 0; i < LocalAnalytics::kRecordLimit + 2; ++i)
+        AnalyticsServices::GameAnalytics().DesignEvent("e" + std::to_string(i));
+    ASSERT_EQ(Local().Calls().size(), LocalAnalytics::kRecordLimit);
+    EXPECT_EQ(*Local().Calls().front().args.Find("name"), "e2");
+    EXPECT_EQ(*Local().Calls().back().args.Find("name"), "e" + std::to_string(LocalAnalytics::kRecordLimit + 1));
+}
+
+}  // namespace
+}  // namespace fl::test
