@@ -79,6 +79,8 @@ public:
     void SetTrackingAnswer(TrackingAuthorizationStatus answer) { m_TrackingAnswer = answer; }
     // Answers not yet delivered (they go out at the start of the next frame).
     size_t PendingCallbacks() const { return m_Pending.size(); }
+    // Forgets the calls received so far; answers still to come stay on their way.
+    void ClearCalls() { m_Calls.clear(); }
     // Forgets every call, pending answer, client and setting: as at program start.
     void Clear();
 
