@@ -51,7 +51,15 @@ void PoolManager::PoolInstaller(fl::SceneObject* prefab, int size, ePoolItem idG
     root->GetTransform()->SetParent(holder, false);
     fl::Ref<fl::SceneObject> prefabRef = prefab;
     fl::Ref<fl::Transform> rootRef = root->GetTransform();
-    AllPools.Set(idGroup, Pool([prefabRef, rootRef] { return InstantiateObject(prefabRef.Get(), rootRef.Get()); }, size));
+    fl::Ref<PoolManager> self = this;
+    AllPools.Set(idGroup, Pool(
+                              [prefabRef, rootRef, self] {
+                                  // A pool root removed by hand: new copies still hang under the manager.
+                                  fl::Transform* parent = rootRef.Get();
+                                  if (!parent && self) parent = self->EnsureHolder();
+                                  return InstantiateObject(prefabRef.Get(), parent);
+                              },
+                              size));
 }
 
 fl::SceneObject* PoolManager::SpawnObject(ePoolItem idGroup) {

@@ -179,6 +179,17 @@ TEST_F(PoolManagerTest, PoolRestoredWithoutFunctionGrowsUnderTheHolder) {
     EXPECT_EQ(pool.ObjectsInPool.Count(), 2u);
 }
 
+TEST_F(PoolManagerTest, CopiesMadeAfterTheirRootWasRemovedStillHangUnderTheManager) {
+    PoolManager* m = Manager(1);
+    m->Prebake();
+    fl::DestroyImmediate(RootOf(m)->GetSceneObject());
+    LogCapture log;
+    SceneObject* made = m->SpawnObject(ePoolItem::Item);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->GetTransform()->IsChildOf(m->GetTransform()));
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);  // the lost copy's record is dropped
+}
+
 TEST_F(PoolManagerTest, DontDestroyManagerKeepsItsPoolsAcrossASceneLoad) {
     SceneObject* parent = Make("Systems");
     parent->SetActive(false);
