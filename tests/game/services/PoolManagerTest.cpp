@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "game/services/PoolManager.h"
 #include "game/services/SimplePooling.h"
@@ -166,12 +168,21 @@ TEST_F(PoolManagerTest, AbsurdQuantitiesMakeNoCopiesAndNameTheKind) {
     }
 }
 
-TEST_F(PoolManagerTest, PoolRestoredWithoutFunctionGrowsUnderTheHolder) {
+TEST_F(PoolManagerTest, PoolRestoredFromStoredFieldsGrowsUnderTheHolder) {
     PoolManager* m = Manager(1);
     m->Prebake();
+    SceneObject* prepared = RootOf(m)->GetChild(0)->GetSceneObject();
+    // Store the manager's fields and load them back, as a scene saved after Prebake does.
+    const nlohmann::json stored = fl::WriteFieldsJson(*m);
+    m->AllPools.Clear();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(fl::ReadFieldsJson(*m, stored, "test", errors)) << errors.front();
     Pool& pool = *m->AllPools.Find(ePoolItem::Item);
-    pool.func = nullptr;  // as after loading the scene
-    m->SpawnObject(ePoolItem::Item);
+    EXPECT_FALSE(pool.func);
+    ASSERT_EQ(pool.ObjectsInPool.Count(), 1u);
+    EXPECT_TRUE(pool.ObjectsInPool.ContainsKey(prepared));
+
+    EXPECT_EQ(m->SpawnObject(ePoolItem::Item), prepared);
     SceneObject* grown = m->SpawnObject(ePoolItem::Item);
     ASSERT_NE(grown, nullptr);
     EXPECT_TRUE(grown->ActiveSelf());
