@@ -168,7 +168,7 @@ void LightParameter::Begin() {
 
 void LightParameter::Tick() {
     // A light removed on its own leaves nothing to drive.
-    if (!lightComponent || lightComponent->IsDestroyed() || lightComponent != GetComponent<fl::Light>()) return;
+    if (!lightComponent) return;
     StepCycle(ColorCycle());
     StepCycle(IntensityCycle());
     StepCycle(RangeCycle());

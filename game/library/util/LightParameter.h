@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 
 namespace fl {
@@ -69,7 +70,7 @@ private:
     int colorIndex = 0;
     int intensityIndex = 0;
     int rangeIndex = 0;
-    fl::Light* lightComponent = nullptr;  // on the same object, so it lives exactly as long as this
+    fl::Ref<fl::Light> lightComponent;
 };
 
 }  // namespace OrvaneLibrary::Tools::Lights

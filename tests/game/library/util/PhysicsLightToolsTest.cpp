@@ -396,10 +396,17 @@ TEST_F(LightParameterTest, ANegativeIntensityStepIsReportedOnceAndNotSentEveryFr
     EXPECT_EQ(m_Light->Intensity(), 2);
 }
 
-TEST_F(LightParameterTest, WakingAddsALightWhenTheObjectHasNone) {
+TEST_F(LightParameterTest, WakingAddsALightWhenTheObjectHasNoneAndLosingItLaterIsHarmless) {
     SceneObject* o = Make("Bare");
-    o->AddComponent<LightParameter>();
-    EXPECT_NE(o->GetComponent<fl::Light>(), nullptr);
+    auto* p = o->AddComponent<LightParameter>();
+    SetFields(*p, {{"modifyRange", true}, {"ranges", {1.0, 2.0}}});
+    auto* light = o->GetComponent<fl::Light>();
+    ASSERT_NE(light, nullptr);
+    Step(2, 0.25f);
+    fl::DestroyImmediate(light);
+    fl::LogCapture log;
+    Step(5, 0.25f);
+    EXPECT_EQ(log.Entries().size(), 0u);
 }
 
 }  // namespace
