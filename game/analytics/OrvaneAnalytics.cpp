@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -139,7 +140,8 @@ fl::Routine OrvaneAnalytics::LoadSceneAsyncProcess() {
 }
 
 void OrvaneAnalytics::Tick() {
-    if (countTime) timeSpend += fl::Time::DeltaTime();
+    // The runner may go on stepping frames while the app is in the background; that is not play.
+    if (countTime && !fl::Application::IsPaused()) timeSpend += fl::Time::DeltaTime();
 }
 
 void OrvaneAnalytics::OnAppPause(bool paused) {

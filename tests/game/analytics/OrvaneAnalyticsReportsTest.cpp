@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/analytics/AnalyticsFixture.h"
@@ -125,6 +126,10 @@ TEST_F(OrvaneAnalyticsReports, TimeCountsScaledFrameTimeWhileALevelRuns) {
     EXPECT_EQ(OrvaneAnalytics::TimeSpend(), 0.0f);
     fl::Time::SetTimeScale(0.5f);
     Step(50, 0.1f);
+    // Frames that run while the app is paused do not count.
+    fl::Application::NotifyPause(true);
+    Step(30, 0.1f);
+    fl::Application::NotifyPause(false);
     ClearTrace();
     OrvaneAnalytics::OnLevelComplete(false);
     EXPECT_EQ(Trace()[2], "app-metrics.ReportEvent(name=level_finish, param.level=2, param.result=lose, param.time=2, param.progress=0%)");
