@@ -288,6 +288,8 @@ public:
     }
     template <class T, size_t N>
     static auto RemoveRandom(const std::array<T, N>& arr) { return RemoveRandom(std::span<const T>(arr)); }
+    template <class T, size_t N>
+    static auto RemoveRandom(const T (&arr)[N]) { return RemoveRandom(std::span<const T>(arr)); }
 
     // A new array of length - 1: the elements before index, then those after it. The source is
     // unchanged. An index outside the array throws std::out_of_range naming the index and the length.
@@ -308,6 +310,10 @@ public:
     }
     template <class T, size_t N>
     static std::vector<T> RemoveAt(const std::array<T, N>& source, int index) {
+        return RemoveAt(std::span<const T>(source), index);
+    }
+    template <class T, size_t N>
+    static std::vector<T> RemoveAt(const T (&source)[N], int index) {
         return RemoveAt(std::span<const T>(source), index);
     }
 

@@ -217,6 +217,8 @@ TEST_F(CollectionExtensionsTest, RemoveAtKeepsTheOrderAroundTheRemovedIndex) {
     const Case cases[] = {{0, {"b", "c"}}, {1, {"a", "c"}}, {2, {"a", "b"}}};
     for (const Case& c : cases) EXPECT_EQ(ShuffleListExtensions::RemoveAt(source, c.index), c.expected) << c.index;
     EXPECT_EQ(source[0], "a");
+    const int plain[] = {1, 2, 3};
+    EXPECT_EQ(ShuffleListExtensions::RemoveAt(plain, 1), (std::vector<int>{1, 3}));
     ExpectOutOfRange([&] { ShuffleListExtensions::RemoveAt(source, 3); },
                      "RemoveAt: index 3 is outside the array of length 3");
     ExpectOutOfRange([&] { ShuffleListExtensions::RemoveAt(source, -1); },
