@@ -6,8 +6,8 @@ namespace fl {
 
 namespace {
 struct Installed {
-    GameAnalyticsService* gameAnalytics = nullptr;
-    AppMetricsService* appMetrics = nullptr;
+    PlayAnalyticsService* playAnalytics = nullptr;
+    MetricsService* metrics = nullptr;
     SocialEventsService* socialEvents = nullptr;
     InstallAttributionService* attribution = nullptr;
     bool asksTrackingConsent = false;
@@ -34,13 +34,13 @@ LocalAnalytics& AnalyticsServices::Local() {
     return local;
 }
 
-GameAnalyticsService& AnalyticsServices::GameAnalytics() {
-    auto* s = Current().gameAnalytics;
+PlayAnalyticsService& AnalyticsServices::PlayAnalytics() {
+    auto* s = Current().playAnalytics;
     return s ? *s : Local();
 }
 
-AppMetricsService& AnalyticsServices::AppMetrics() {
-    auto* s = Current().appMetrics;
+MetricsService& AnalyticsServices::Metrics() {
+    auto* s = Current().metrics;
     return s ? *s : Local();
 }
 
@@ -54,11 +54,11 @@ InstallAttributionService& AnalyticsServices::Attribution() {
     return s ? *s : Local();
 }
 
-void AnalyticsServices::Install(GameAnalyticsService* gameAnalytics, AppMetricsService* appMetrics,
+void AnalyticsServices::Install(PlayAnalyticsService* playAnalytics, MetricsService* metrics,
                                 SocialEventsService* socialEvents, InstallAttributionService* attribution) {
     Installed& c = Current();
-    c.gameAnalytics = gameAnalytics;
-    c.appMetrics = appMetrics;
+    c.playAnalytics = playAnalytics;
+    c.metrics = metrics;
     c.socialEvents = socialEvents;
     c.attribution = attribution;
 }

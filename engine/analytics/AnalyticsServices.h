@@ -27,9 +27,9 @@ public:
 void AnswerTrackingListener(TrackingAuthorizationListener& listener, TrackingAuthorizationStatus status);
 
 // Levels, design events and ads, plus the operating system's tracking-consent request.
-class GameAnalyticsService {
+class PlayAnalyticsService {
 public:
-    virtual ~GameAnalyticsService() = default;
+    virtual ~PlayAnalyticsService() = default;
     virtual void Initialize() = 0;
     // Starts listening to the ad-mediation network's impression events.
     virtual void SubscribeToAdImpressions() = 0;
@@ -43,9 +43,9 @@ public:
 };
 
 // Named events with text parameters, buffered until sent.
-class AppMetricsService {
+class MetricsService {
 public:
-    virtual ~AppMetricsService() = default;
+    virtual ~MetricsService() = default;
     virtual void ReportEvent(std::string_view eventName) = 0;
     virtual void ReportEvent(std::string_view eventName, const EventParameters& parameters) = 0;
     virtual void SendEventsBuffer() = 0;
@@ -97,13 +97,13 @@ class LocalAnalytics;
 // that talks to real services installs its own (the caller keeps them alive while installed).
 class AnalyticsServices {
 public:
-    static GameAnalyticsService& GameAnalytics();
-    static AppMetricsService& AppMetrics();
+    static PlayAnalyticsService& PlayAnalytics();
+    static MetricsService& Metrics();
     static SocialEventsService& SocialEvents();
     static InstallAttributionService& Attribution();
 
     // nullptr puts that service back to the local one.
-    static void Install(GameAnalyticsService* gameAnalytics, AppMetricsService* appMetrics,
+    static void Install(PlayAnalyticsService* playAnalytics, MetricsService* metrics,
                         SocialEventsService* socialEvents, InstallAttributionService* attribution);
     static void UseLocal() { Install(nullptr, nullptr, nullptr, nullptr); }
     static LocalAnalytics& Local();

@@ -17,8 +17,8 @@
 namespace fl {
 
 namespace {
-constexpr const char* kGameAnalytics = "game-analytics";
-constexpr const char* kAppMetrics = "app-metrics";
+constexpr const char* kPlayAnalytics = "game-analytics";
+constexpr const char* kMetrics = "app-metrics";
 constexpr const char* kSocialEvents = "social-events";
 constexpr const char* kAttribution = "attribution";
 
@@ -56,32 +56,32 @@ LocalAnalytics::LocalAnalytics() { Engine::Get().AddSystem(this); }
 
 LocalAnalytics::~LocalAnalytics() { Engine::Get().RemoveSystem(this); }
 
-void LocalAnalytics::Initialize() { Record(kGameAnalytics, "Initialize", {}); }
+void LocalAnalytics::Initialize() { Record(kPlayAnalytics, "Initialize", {}); }
 
-void LocalAnalytics::SubscribeToAdImpressions() { Record(kGameAnalytics, "SubscribeToAdImpressions", {}); }
+void LocalAnalytics::SubscribeToAdImpressions() { Record(kPlayAnalytics, "SubscribeToAdImpressions", {}); }
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view progression) {
-    Record(kGameAnalytics, "ProgressionEvent",
+    Record(kPlayAnalytics, "ProgressionEvent",
            {{"status", std::string(ProgressionStatusName(status))}, {"progression", std::string(progression)}});
 }
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view progression, int32_t score) {
-    Record(kGameAnalytics, "ProgressionEvent",
+    Record(kPlayAnalytics, "ProgressionEvent",
            {{"status", std::string(ProgressionStatusName(status))},
             {"progression", std::string(progression)},
             {"score", NumberText(static_cast<int64_t>(score))}});
 }
 
 void LocalAnalytics::DesignEvent(std::string_view eventName) {
-    Record(kGameAnalytics, "DesignEvent", {{"name", std::string(eventName)}});
+    Record(kPlayAnalytics, "DesignEvent", {{"name", std::string(eventName)}});
 }
 
 void LocalAnalytics::DesignEvent(std::string_view eventName, float value) {
-    Record(kGameAnalytics, "DesignEvent", {{"name", std::string(eventName)}, {"value", NumberText(value)}});
+    Record(kPlayAnalytics, "DesignEvent", {{"name", std::string(eventName)}, {"value", NumberText(value)}});
 }
 
 void LocalAnalytics::AdEvent(AdAction action, AdType type, std::string_view adSdkName, std::string_view placement) {
-    Record(kGameAnalytics, "AdEvent",
+    Record(kPlayAnalytics, "AdEvent",
            {{"action", AdActionName(action)},
             {"type", AdTypeName(type)},
             {"adSdkName", std::string(adSdkName)},
@@ -89,27 +89,27 @@ void LocalAnalytics::AdEvent(AdAction action, AdType type, std::string_view adSd
 }
 
 void LocalAnalytics::RequestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> answer) {
-    Record(kGameAnalytics, "RequestTrackingAuthorization", {});
+    Record(kPlayAnalytics, "RequestTrackingAuthorization", {});
     if (!answer) return;
     TrackingAuthorizationStatus status = m_TrackingAnswer;
     Later([this, status, answer = std::move(answer)] {
-        Record(kGameAnalytics, "TrackingAuthorizationAnswer", {{"status", std::string(TrackingAuthorizationStatusName(status))}});
+        Record(kPlayAnalytics, "TrackingAuthorizationAnswer", {{"status", std::string(TrackingAuthorizationStatusName(status))}});
         answer(status);
     });
 }
 
 void LocalAnalytics::ReportEvent(std::string_view eventName) {
-    Record(kAppMetrics, "ReportEvent", {{"name", std::string(eventName)}});
+    Record(kMetrics, "ReportEvent", {{"name", std::string(eventName)}});
 }
 
 void LocalAnalytics::ReportEvent(std::string_view eventName, const EventParameters& parameters) {
     EventParameters args{{"name", std::string(eventName)}};
     // Parameters sit after the name; a parameter called "name" would clash, so they are prefixed.
     for (const auto& [key, value] : parameters) args.Set("param." + key, value);
-    Record(kAppMetrics, "ReportEvent", std::move(args));
+    Record(kMetrics, "ReportEvent", std::move(args));
 }
 
-void LocalAnalytics::SendEventsBuffer() { Record(kAppMetrics, "SendEventsBuffer", {}); }
+void LocalAnalytics::SendEventsBuffer() { Record(kMetrics, "SendEventsBuffer", {}); }
 
 void LocalAnalytics::ActivateApp() { Record(kSocialEvents, "ActivateApp", {}); }
 

@@ -29,8 +29,8 @@ struct AnalyticsCall {
     bool operator==(const AnalyticsCall&) const = default;
 };
 
-class LocalAnalytics final : public GameAnalyticsService,
-                             public AppMetricsService,
+class LocalAnalytics final : public PlayAnalyticsService,
+                             public MetricsService,
                              public SocialEventsService,
                              public InstallAttributionService,
                              private EngineSystem {
@@ -42,7 +42,7 @@ public:
     LocalAnalytics(const LocalAnalytics&) = delete;
     LocalAnalytics& operator=(const LocalAnalytics&) = delete;
 
-    // Game analytics.
+    // Play analytics: levels, design events, ads.
     void Initialize() override;
     void SubscribeToAdImpressions() override;
     void ProgressionEvent(ProgressionStatus status, std::string_view progression) override;
@@ -52,7 +52,7 @@ public:
     void AdEvent(AdAction action, AdType type, std::string_view adSdkName, std::string_view placement) override;
     void RequestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> answer) override;
 
-    // App metrics.
+    // Metrics.
     void ReportEvent(std::string_view eventName) override;
     void ReportEvent(std::string_view eventName, const EventParameters& parameters) override;
     void SendEventsBuffer() override;

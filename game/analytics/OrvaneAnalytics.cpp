@@ -46,7 +46,7 @@ bool IsAttributionKey(const std::string& key) {
 }
 
 void SendMetrics(const std::string& eventName, const fl::EventParameters* parameters) {
-    auto& metrics = fl::AnalyticsServices::AppMetrics();
+    auto& metrics = fl::AnalyticsServices::Metrics();
     if (parameters)
         metrics.ReportEvent(eventName, *parameters);
     else
@@ -69,7 +69,7 @@ void OrvaneAnalytics::Begin() {
     if (fl::AnalyticsServices::AsksTrackingConsent()) {
         // The answer comes on a later frame; the facade may be gone by then.
         fl::Ref<OrvaneAnalytics> self(this);
-        fl::AnalyticsServices::GameAnalytics().RequestTrackingAuthorization([self](fl::TrackingAuthorizationStatus status) {
+        fl::AnalyticsServices::PlayAnalytics().RequestTrackingAuthorization([self](fl::TrackingAuthorizationStatus status) {
             if (OrvaneAnalytics* facade = self.Get()) fl::AnswerTrackingListener(*facade, status);
         });
         return;
@@ -85,9 +85,9 @@ void OrvaneAnalytics::Initialize() {
             m_ReleaseAsked = true;
         return;
     }
-    auto& gameAnalytics = fl::AnalyticsServices::GameAnalytics();
-    gameAnalytics.Initialize();
-    gameAnalytics.SubscribeToAdImpressions();
+    auto& playAnalytics = fl::AnalyticsServices::PlayAnalytics();
+    playAnalytics.Initialize();
+    playAnalytics.SubscribeToAdImpressions();
     if (_useSocialEvents) SocialEventsInit();
     if (_useAttribution) AttributionConnect();
     fl::SceneManager::LoadScene(kGameSceneIndex);
@@ -159,9 +159,9 @@ void OrvaneAnalytics::OnLevelStart() {
     }
     const std::string level = LevelText(level_progress);
 
-    auto& gameAnalytics = fl::AnalyticsServices::GameAnalytics();
-    gameAnalytics.ProgressionEvent(fl::ProgressionStatus::Start, level);
-    gameAnalytics.DesignEvent("level_start :" + level);
+    auto& playAnalytics = fl::AnalyticsServices::PlayAnalytics();
+    playAnalytics.ProgressionEvent(fl::ProgressionStatus::Start, level);
+    playAnalytics.DesignEvent("level_start :" + level);
 
     fl::EventParameters parameters{{"level", level}};
     SendMetrics("level_start", &parameters);
@@ -179,9 +179,9 @@ void OrvaneAnalytics::OnLevelComplete(bool win) {
 
     fl::Log::Info((win ? "Win! Level : " : "Fail! Level : ") + level);
 
-    auto& gameAnalytics = fl::AnalyticsServices::GameAnalytics();
-    gameAnalytics.ProgressionEvent(win ? fl::ProgressionStatus::Complete : fl::ProgressionStatus::Fail, level, level_progress);
-    gameAnalytics.DesignEvent("level_finished :" + level);
+    auto& playAnalytics = fl::AnalyticsServices::PlayAnalytics();
+    playAnalytics.ProgressionEvent(win ? fl::ProgressionStatus::Complete : fl::ProgressionStatus::Fail, level, level_progress);
+    playAnalytics.DesignEvent("level_finished :" + level);
 
     fl::EventParameters parameters{{"level", level},
                                    {"result", win ? "win" : "lose"},
@@ -225,20 +225,20 @@ void OrvaneAnalytics::CustomEvent(const std::string& eventName, const std::strin
 }
 
 void OrvaneAnalytics::NewDesignEvent(const std::string& eventId, const std::string& eventValue) {
-    auto& gameAnalytics = fl::AnalyticsServices::GameAnalytics();
+    auto& playAnalytics = fl::AnalyticsServices::PlayAnalytics();
     if (eventValue.empty()) {
-        gameAnalytics.DesignEvent(eventId);
+        playAnalytics.DesignEvent(eventId);
         return;
     }
     if (std::optional<float> number = fl::ParseNumber(eventValue)) {
-        gameAnalytics.DesignEvent(eventId, *number);
+        playAnalytics.DesignEvent(eventId, *number);
         return;
     }
-    gameAnalytics.DesignEvent(eventId + ":" + eventValue);
+    playAnalytics.DesignEvent(eventId + ":" + eventValue);
 }
 
 void OrvaneAnalytics::NewDesignEvent(const std::string& eventId, const fl::EventParameters* /*customFields*/, float eventValue) {
-    fl::AnalyticsServices::GameAnalytics().DesignEvent(eventId, eventValue);
+    fl::AnalyticsServices::PlayAnalytics().DesignEvent(eventId, eventValue);
 }
 
 void OrvaneAnalytics::AdsEvent(AdAction action, AdType type, const std::string& adSdkName, const std::string& placement,
@@ -247,10 +247,10 @@ void OrvaneAnalytics::AdsEvent(AdAction action, AdType type, const std::string& 
                                    {"type", fl::AdTypeName(type)},
                                    {"adSdkName", adSdkName},
                                    {"placement", placement}};
-    auto& metrics = fl::AnalyticsServices::AppMetrics();
+    auto& metrics = fl::AnalyticsServices::Metrics();
     if (!customPlacement) {
         metrics.ReportEvent("Ads_Show", parameters);
-        fl::AnalyticsServices::GameAnalytics().AdEvent(action, type, adSdkName, placement);
+        fl::AnalyticsServices::PlayAnalytics().AdEvent(action, type, adSdkName, placement);
     } else if (action == AdAction::Show) {
         const char* name = nullptr;
         switch (type) {
@@ -261,7 +261,7 @@ void OrvaneAnalytics::AdsEvent(AdAction action, AdType type, const std::string& 
         }
         if (name) {
             metrics.ReportEvent(name, parameters);
-            fl::AnalyticsServices::GameAnalytics().DesignEvent(name, 0.0f);
+            fl::AnalyticsServices::PlayAnalytics().DesignEvent(name, 0.0f);
             SendAttribution(name, &placement);
         }
     }

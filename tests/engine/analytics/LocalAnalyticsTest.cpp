@@ -43,8 +43,8 @@ protected:
 };
 
 TEST_F(LocalAnalyticsTest, EveryCallIsKeptAndWrittenAsOneJsonLine) {
-    auto& ga = AnalyticsServices::GameAnalytics();
-    auto& metrics = AnalyticsServices::AppMetrics();
+    auto& ga = AnalyticsServices::PlayAnalytics();
+    auto& metrics = AnalyticsServices::Metrics();
     ga.ProgressionEvent(ProgressionStatus::Complete, "3", 3);
     metrics.ReportEvent("level_finish", EventParameters{{"level", "3"}, {"result", "win"}});
     metrics.SendEventsBuffer();
@@ -104,7 +104,7 @@ TEST_F(LocalAnalyticsTest, AnswersComeAtTheStartOfTheNextFrame) {
     auto& social = AnalyticsServices::SocialEvents();
     social.Initialize(options, nullptr, [&] { heard.push_back(social.IsInitialized() ? "social:up" : "social:down"); });
     Local().SetTrackingAnswer(TrackingAuthorizationStatus::Denied);
-    AnalyticsServices::GameAnalytics().RequestTrackingAuthorization(
+    AnalyticsServices::PlayAnalytics().RequestTrackingAuthorization(
         [&](TrackingAuthorizationStatus s) { heard.push_back(std::string("tracking:") + std::string(TrackingAuthorizationStatusName(s))); });
 
     EXPECT_TRUE(heard.empty());
@@ -138,7 +138,7 @@ TEST_F(LocalAnalyticsTest, TheSocialStartFailsWithoutItsIdsOrWhenToldTo) {
 
 TEST_F(LocalAnalyticsTest, AResetWorldDropsAnswersNotYetGiven) {
     bool heard = false;
-    AnalyticsServices::GameAnalytics().RequestTrackingAuthorization([&](TrackingAuthorizationStatus) { heard = true; });
+    AnalyticsServices::PlayAnalytics().RequestTrackingAuthorization([&](TrackingAuthorizationStatus) { heard = true; });
     Engine::Get().Reset();
     Step();
     EXPECT_FALSE(heard);
@@ -148,18 +148,18 @@ TEST_F(LocalAnalyticsTest, AFileThatCannotBeWrittenWarnsOnceAndCallsAreStillKept
     // A plain file where the folder should be.
     TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
     LogCapture log;
-    for (int i = 0; i < 5; ++i) AnalyticsServices::GameAnalytics().DesignEvent("blocked");
+    for (int i = 0; i < 5; ++i) AnalyticsServices::PlayAnalytics().DesignEvent("blocked");
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
     EXPECT_EQ(log.CountContaining(LogLevel::Warning, "analytics/events.jsonl"), 1);
     EXPECT_EQ(Local().CallsOf("game-analytics", "DesignEvent").size(), 5u);
 
     // Once the way is clear the lines are written again, and a new failure is told again.
     std::filesystem::remove(m_Data.File("analytics"));
-    AnalyticsServices::GameAnalytics().DesignEvent("clear");
+    AnalyticsServices::PlayAnalytics().DesignEvent("clear");
     EXPECT_EQ(Lines().size(), 1u);
     std::filesystem::remove_all(m_Data.File("analytics"));
     TempDir::WriteBytes(m_Data.File("analytics"), "in the way again");
-    AnalyticsServices::GameAnalytics().DesignEvent("blocked");
+    AnalyticsServices::PlayAnalytics().DesignEvent("blocked");
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
 }
 
@@ -168,7 +168,7 @@ TEST_F(LocalAnalyticsTest, TheRecordKeepsTheNewestCalls) {
     TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
     LogCapture log;
     for (size_t i = 0; i < LocalAnalytics::kRecordLimit + 2; ++i)
-        AnalyticsServices::GameAnalytics().DesignEvent("e" + std::to_string(i));
+        AnalyticsServices::PlayAnalytics().DesignEvent("e" + std::to_string(i));
     ASSERT_EQ(Local().Calls().size(), LocalAnalytics::kRecordLimit);
     EXPECT_EQ(*Local().Calls().front().args.Find("name"), "e2");
     EXPECT_EQ(*Local().Calls().back().args.Find("name"), "e" + std::to_string(LocalAnalytics::kRecordLimit + 1));
