@@ -1,0 +1,5 @@
+#include "game/template/ControlsDemo.h"
+
+#include "engine/core/Register.h"
+
+FL_REGISTER(ControlsDemo)
