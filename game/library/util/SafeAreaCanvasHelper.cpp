@@ -63,6 +63,9 @@ void CanvasHelper::Wake() {
         lastResolution = ScreenSize();
         lastSafeArea = fl::Screen::SafeArea().Size();
         lastSafeAreaPosition = fl::Screen::SafeArea().Position();
+        // The flag tells the truth from the start, by the same rule each platform's watching uses.
+        s_IsLandscape = fl::Application::IsMobilePlatform() ? IsLandscapeOrientation(lastOrientation)
+                                                            : lastResolution.x > lastResolution.y;
         screenChangeVarsInitialized = true;
     }
 }

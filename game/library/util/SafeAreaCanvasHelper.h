@@ -25,6 +25,7 @@ public:
     static fl::Event<> onOrientationChange;
     static fl::Event<> onResolutionChange;
 
+    // Whether the screen is in landscape: recorded when the first helper wakes, then kept by the changes.
     static bool isLandscape() { return s_IsLandscape; }
     // The size delta of the first helper's canvas rectangle; zero when no helper is awake.
     static fl::Vector2 GetCanvasSize();

@@ -106,13 +106,41 @@ TEST_F(SafeAreaTest, OnlyADirectChildNamedSafeAreaCounts) {
     EXPECT_EQ(h->SafeAreaTransform(), nullptr);
 }
 
-TEST_F(SafeAreaTest, LandscapeFlagWaitsForTheFirstSeenChange) {
+TEST_F(SafeAreaTest, LandscapeFlagDescribesTheScreenFromTheStart) {
+    struct Case {
+        const char* what;
+        bool mobile;
+        int w, h;
+        ScreenOrientation orientation;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"phone held sideways", true, 2400, 1080, ScreenOrientation::LandscapeLeft, true},
+        {"phone upright", true, 1080, 2400, ScreenOrientation::Portrait, false},
+        {"wide window", false, 1280, 720, ScreenOrientation::Portrait, true},
+        {"tall window", false, 720, 1280, ScreenOrientation::Portrait, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fl::Engine::Get().Reset();
+        CanvasHelper::ResetClassState();
+        CanvasHelper::onOrientationChange.Add([this] { ++orientationEvents; });
+        orientationEvents = resolutionEvents = 0;
+        fl::Application::SetMobilePlatform(c.mobile);
+        Screen::SetSize(c.w, c.h);
+        Screen::SetOrientation(c.orientation);
+        Canvas();
+        Step(2);
+        EXPECT_EQ(CanvasHelper::isLandscape(), c.landscape);
+        EXPECT_EQ(orientationEvents + resolutionEvents, 0);  // the start is recorded, not announced
+    }
+}
+
+TEST_F(SafeAreaTest, OrientationChangesSetTheFlagAndRaiseTheEvent) {
     Screen::SetSize(2400, 1080);
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     Canvas();
-    Step(3);
-    EXPECT_FALSE(CanvasHelper::isLandscape());  // the start is recorded, not announced
-
+    Step();
     Screen::SetOrientation(ScreenOrientation::Portrait);
     Screen::SetSize(1080, 2400);
     Step();
@@ -123,6 +151,8 @@ TEST_F(SafeAreaTest, LandscapeFlagWaitsForTheFirstSeenChange) {
     Step();
     EXPECT_EQ(orientationEvents, 2);
     EXPECT_TRUE(CanvasHelper::isLandscape());
+    Step(3);
+    EXPECT_EQ(orientationEvents, 2);
 }
 
 TEST_F(SafeAreaTest, TurningToTheOtherLandscapeSideRefitsTheMovedNotch) {
@@ -194,14 +224,13 @@ TEST_F(SafeAreaTest, DesktopResizeRaisesOneEventPerChangeAndSetsLandscapeFromThe
     Screen::SetSize(1280, 720);
     CanvasHelper* h = Canvas();
     Step();
-    EXPECT_FALSE(CanvasHelper::isLandscape());
 
     struct Case {
         int w, h;
         int events;
         bool landscape;
     };
-    const Case cases[] = {{1280, 720, 0, false}, {1600, 900, 1, true}, {1600, 900, 1, true},
+    const Case cases[] = {{1280, 720, 0, true}, {1600, 900, 1, true}, {1600, 900, 1, true},
                           {600, 900, 2, false},  {900, 900, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
