@@ -3,7 +3,9 @@
 // Each group is a class of static functions (call them as TransformExtensions::setPosX(t, 2)).
 // A none transform or object logs an error naming the helper and does nothing (or returns none).
 #include <functional>
+#include <initializer_list>
 #include <span>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
