@@ -205,3 +205,24 @@ TEST_F(OrvaneAnalyticsStartup, ResumingReconnectsAttributionOnlyInStartupModeWit
 
 }  // namespace
 }  // namespace analytics::test
+
+namespace analytics::test {
+namespace {
+
+TEST_F(OrvaneAnalyticsStartup, AStartupSceneCarriesTheFacadeWithItsConfiguration) {
+    Write("scenes/Startup.scene.json", R"({"objects": [{"name": "Analytics", "components": [
+        {"type": "Transform"},
+        {"type": "OrvaneAnalytics", "fields": {"loadScene": true, "_useSocialEvents": false, "_socialAppId": "",
+            "_socialClientId": "", "useAttribution": true, "useAttributionEvents": true,
+            "_attributionApiKey": "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}}]}]})");
+    fl::Engine::Get().Reset();
+    fl::SceneManager::LoadScene(0);
+    Step();
+    EXPECT_EQ(ActiveSceneName(), "Game");
+    ASSERT_NE(OrvaneAnalytics::Instance(), nullptr);
+    EXPECT_TRUE(OrvaneAnalytics::Instance()->loadScene);
+    EXPECT_EQ(fl::AnalyticsServices::Local().CallsOf("attribution", "Connect").size(), 1u);
+}
+
+}  // namespace
+}  // namespace analytics::test
