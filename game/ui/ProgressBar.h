@@ -4,12 +4,9 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-
-namespace fl {
-class Image;
-class Slider;
-class Text;
-}  // namespace fl
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 class ProgressBar : public fl::Behaviour {
     FL_OBJECT(ProgressBar, fl::Behaviour)

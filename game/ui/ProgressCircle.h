@@ -5,11 +5,8 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-
-namespace fl {
-class Image;
-class Text;
-}  // namespace fl
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 class ProgressCircle : public fl::Behaviour {
     FL_OBJECT(ProgressCircle, fl::Behaviour)

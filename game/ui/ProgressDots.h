@@ -8,10 +8,7 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-
-namespace fl {
-class Image;
-}  // namespace fl
+#include "engine/ui/Image.h"
 
 class ProgressDots : public fl::Behaviour {
     FL_OBJECT(ProgressDots, fl::Behaviour)
