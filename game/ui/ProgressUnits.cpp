@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,9 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/library/util/ObjectExtensions.h"
 
-namespace ProgressUnits {
-
-void Format(float value, bool percentMode, char (&out)[16]) {
+void ProgressUnits::Format(float value, bool percentMode, char (&out)[16]) {
     // Widget values are 0..1 already; the clamp keeps the text short for any caller.
     const int hundredths = static_cast<int>(std::lround(static_cast<double>(fl::Mathf::Clamp01(value)) * 100.0));
     if (percentMode) {
@@ -25,7 +24,7 @@ void Format(float value, bool percentMode, char (&out)[16]) {
     std::snprintf(out, sizeof out, "%d%s%02d", hundredths / 100, point && *point ? point : ".", hundredths % 100);
 }
 
-void Show(fl::Text* units, float value, bool percentMode) {
+void ProgressUnits::Show(fl::Text* units, float value, bool percentMode) {
     if (!units) return;
     char text[16];
     Format(value, percentMode, text);
@@ -46,15 +45,16 @@ T* FindPart(fl::Transform* widget, std::string_view name, std::string_view widge
 }
 }  // namespace
 
-fl::Image* FindFill(fl::Transform* widget, std::string_view widgetType) {
+fl::Image* ProgressUnits::FindFill(fl::Transform* widget, std::string_view widgetType) {
     return FindPart<fl::Image>(widget, "FillBackground", widgetType);
 }
 
-fl::Text* FindUnits(fl::Transform* widget, std::string_view widgetType) {
+fl::Text* ProgressUnits::FindUnits(fl::Transform* widget, std::string_view widgetType) {
     return FindPart<fl::Text>(widget, "Units", widgetType);
 }
 
-void Dress(fl::Image* fill, fl::Text* units, const fl::Color& mainColor, const fl::Color& unitsColor, bool displayUnits) {
+void ProgressUnits::Dress(fl::Image* fill, fl::Text* units, const fl::Color& mainColor, const fl::Color& unitsColor,
+                          bool displayUnits) {
     if (fill) fill->SetColor(mainColor);
     if (units) {
         units->SetColor(unitsColor);
@@ -62,7 +62,7 @@ void Dress(fl::Image* fill, fl::Text* units, const fl::Color& mainColor, const f
     }
 }
 
-bool Accept(float& value, fl::Transform* widget, std::string_view widgetType) {
+bool ProgressUnits::Accept(float& value, fl::Transform* widget, std::string_view widgetType) {
     if (std::isnan(value)) {
         fl::Log::Error(std::string(widgetType) + " '" + widget->GetSceneObject()->Name() +
                            "': the value is not a number; it keeps its value",
@@ -72,5 +72,3 @@ bool Accept(float& value, fl::Transform* widget, std::string_view widgetType) {
     value = fl::Mathf::Clamp01(value);
     return true;
 }
-
-}  // namespace ProgressUnits
