@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -280,7 +281,7 @@ void Engine::DestroyObjectNow(SceneObject* root) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) m_Routines.StopAll(b);
             if (c->m_Awake && !c->IsDestroyed()) {
                 c->m_Awake = false;
-                c->OnDestroyed();
+                RunGuarded(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
             }
         }
     ForSystems([&](EngineSystem& s) {
@@ -327,7 +328,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (c->m_Awake) {
         c->m_Awake = false;
-        c->OnDestroyed();
+        RunGuarded(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
     }
     c->MarkDestroyed();
     if (o) {
@@ -391,7 +392,7 @@ void Engine::Enable(Behaviour* b) {
             b->m_Begun = true;
         }
     }
-    b->OnEnabled();
+    RunGuarded(*b, "OnEnabled", [&] { b->OnEnabled(); });
 }
 
 void Engine::Disable(Behaviour* b) {
@@ -399,7 +400,7 @@ void Engine::Disable(Behaviour* b) {
     m_Tick.Remove(b);
     m_PhysicsTick.Remove(b);
     m_LateTick.Remove(b);
-    b->OnDisabled();
+    RunGuarded(*b, "OnDisabled", [&] { b->OnDisabled(); });
 }
 
 void Engine::ActivateTree(SceneObject* root) { ActivateTrees({root}); }
@@ -451,7 +452,7 @@ void Engine::ActivateTrees(const std::vector<SceneObject*>& roots) {
         if (!c || !c->m_Owner || !c->m_Owner->ActiveInHierarchy() || c->IsPendingDestroy()) continue;
         if (!c->m_Awake) {
             c->m_Awake = true;
-            c->Wake();
+            RunGuarded(*c, "Wake", [&] { c->Wake(); });
         }
         if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
                                                    b->m_Owner->ActiveInHierarchy())
@@ -463,7 +464,7 @@ void Engine::OnComponentAdded(Component* c) {
     SceneObject* o = c->m_Owner;
     if (!o->m_Scene || o->m_Scene->m_Template || !o->ActiveInHierarchy()) return;
     c->m_Awake = true;
-    c->Wake();
+    RunGuarded(*c, "Wake", [&] { c->Wake(); });
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
                                                o->ActiveInHierarchy())
         Enable(b);
@@ -493,7 +494,7 @@ void Engine::OnEnabledChanged(Behaviour* b) {
     if (b->m_Enabled && !b->m_Running) {
         if (!b->m_Awake) {
             b->m_Awake = true;
-            b->Wake();
+            RunGuarded(*b, "Wake", [&] { b->Wake(); });
         }
         if (b->m_Enabled && !b->m_Running && !b->IsDestroyed()) Enable(b);
     } else if (!b->m_Enabled && b->m_Running) {
@@ -518,7 +519,7 @@ void Engine::RunBeginPass() {
         // A behaviour disabled before its first frame begins when it is next enabled.
         if (!b->m_Running || b->m_Begun) continue;
         b->m_Begun = true;
-        b->Begin();
+        RunGuarded(*b, "Begin", [&] { b->Begin(); });
     }
 }
 
@@ -551,17 +552,17 @@ void Engine::Step(float frameTime) {
         m_FixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
-        m_PhysicsTick.Run([](Behaviour& b) { b.PhysicsTick(); });
+        m_PhysicsTick.Run([](Behaviour& b) { RunGuarded(b, "PhysicsTick", [&] { b.PhysicsTick(); }); });
         const float step = t.fixedDeltaTime;
         ForSystems([step](EngineSystem& s) { s.PhysicsStep(step); });
         t.inFixedStep = false;
     }
     if (m_FixedAccumulator < 0) m_FixedAccumulator = 0;
 
-    m_Tick.Run([](Behaviour& b) { b.Tick(); });
+    m_Tick.Run([](Behaviour& b) { RunGuarded(b, "Tick", [&] { b.Tick(); }); });
     m_Routines.RunFramePass(t.frameCount, t.elapsed, t.unscaledElapsed);
     ForSystems([](EngineSystem& s) { s.TweenPass(); });
-    m_LateTick.Run([](Behaviour& b) { b.LateTick(); });
+    m_LateTick.Run([](Behaviour& b) { RunGuarded(b, "LateTick", [&] { b.LateTick(); }); });
     ForSystems([](EngineSystem& s) { s.RenderPass(); });
     m_Routines.RunEndOfFramePass();
     RunDeferredDestruction();
@@ -743,15 +744,15 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
 
 void Engine::NotifyPause(bool paused) {
     for (auto* b : FindObjectsOfType<Behaviour>())
-        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppPause(paused);
+        if (IsLive(b) && b->IsActiveAndEnabled()) RunGuarded(*b, "OnAppPause", [&] { b->OnAppPause(paused); });
 }
 void Engine::NotifyFocus(bool focused) {
     for (auto* b : FindObjectsOfType<Behaviour>())
-        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppFocus(focused);
+        if (IsLive(b) && b->IsActiveAndEnabled()) RunGuarded(*b, "OnAppFocus", [&] { b->OnAppFocus(focused); });
 }
 void Engine::NotifyQuit() {
     for (auto* b : FindObjectsOfType<Behaviour>())
-        if (IsLive(b) && b->IsActiveAndEnabled()) b->OnAppQuit();
+        if (IsLive(b) && b->IsActiveAndEnabled()) RunGuarded(*b, "OnAppQuit", [&] { b->OnAppQuit(); });
 }
 
 }  // namespace fl

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/core/Guard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -1175,9 +1177,11 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
         for (const Ref<Behaviour>& r : s.receivers) {
             Behaviour* beh = r.Get();
             if (!beh || !beh->IsActiveAndEnabled()) continue;
-            if (phase == Phase::Begin) beh->OnTriggerBegin(other);
-            else if (phase == Phase::Stay) beh->OnTriggerStay(other);
-            else beh->OnTriggerEnd(other);
+            RunGuarded(*beh, "a trigger contact", [&] {
+                if (phase == Phase::Begin) beh->OnTriggerBegin(other);
+                else if (phase == Phase::Stay) beh->OnTriggerStay(other);
+                else beh->OnTriggerEnd(other);
+            });
         }
         return;
     }
@@ -1196,9 +1200,11 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
     for (const Ref<Behaviour>& r : s.receivers) {
         Behaviour* beh = r.Get();
         if (!beh || !beh->IsActiveAndEnabled()) continue;
-        if (phase == Phase::Begin) beh->OnCollisionBegin(col);
-        else if (phase == Phase::Stay) beh->OnCollisionStay(col);
-        else beh->OnCollisionEnd(col);
+        RunGuarded(*beh, "a collision contact", [&] {
+            if (phase == Phase::Begin) beh->OnCollisionBegin(col);
+            else if (phase == Phase::Stay) beh->OnCollisionStay(col);
+            else beh->OnCollisionEnd(col);
+        });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Guard.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -132,8 +134,10 @@ void RenderSystem::RenderPass() {
         for (size_t k = 0; k < o->Components().size(); ++k) {
             auto* b = dynamic_cast<Behaviour*>(o->Components()[k].get());
             if (!b || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
-            if (visible) b->OnBecameVisible();
-            else b->OnBecameInvisible();
+            RunGuarded(*b, "a visibility change", [&] {
+                if (visible) b->OnBecameVisible();
+                else b->OnBecameInvisible();
+            });
         }
     }
     m_Changes.erase(m_Changes.begin(), m_Changes.begin() + static_cast<std::ptrdiff_t>(n));

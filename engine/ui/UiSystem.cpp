@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/core/Guard.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -46,7 +47,7 @@ bool Execute(SceneObject* o, F&& call) {
         Component* c = o->Components()[i].get();
         if (c->IsDestroyed() || !Takes(c)) continue;
         if (auto* h = dynamic_cast<I*>(c)) {
-            call(*h);
+            RunGuarded(*c, "a pointer event", [&] { call(*h); });
             any = true;
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,31 @@ TEST_F(LifecycleTest, CopiesRunTheAfterLoadStepBeforeTheyWake) {
     auto* other = static_cast<Cached*>(Engine::Get().CopyComponent(c, Make("other")));
     EXPECT_EQ(other->sum, 6);
     EXPECT_EQ(other->sumAtWake, 6);
+}
+
+// Throws from its frame update; the frame and the other behaviours go on.
+class Thrower : public Behaviour {
+    FL_OBJECT(Thrower, Behaviour)
+public:
+    int ticks = 0;
+    void Tick() override {
+        ++ticks;
+        throw std::out_of_range("Cannot select a random element from an empty list");
+    }
+};
+FL_REGISTER(Thrower)
+
+TEST_F(LifecycleTest, AnExceptionLeavingACallbackIsLoggedAndTheFrameGoesOn) {
+    LogCapture log;
+    auto* thrower = Make("thrower")->AddComponent<Thrower>();
+    AddRecorder(Make("after"), "after", 10);
+    Step(2);
+    EXPECT_EQ(thrower->ticks, 2);
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "after.tick"), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Tick of thrower (Thrower) stopped by an exception: Cannot select a random element from an "
+                        "empty list"),
+              2);
 }
 
 TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
