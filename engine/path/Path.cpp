@@ -1,7 +1,10 @@
 #include "engine/path/Path.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -104,8 +107,9 @@ Quaternion Path::RotationAtDistance(float distance, PathEndMode end) const {
 }
 
 namespace {
-bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+// Bit for bit, so a NaN point compares equal to itself and the cache holds.
+bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool Same(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 bool Same(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -122,8 +126,16 @@ const Path& PathHolder::GetPath() const {
     if (m_Built && Same(position, m_CachedPosition) && Same(rotation, m_CachedRotation) && Same(scale, m_CachedScale) &&
         m_CachedClosed == Closed && Same(Points, m_CachedPoints))
         return m_World;
-    m_Scratch.resize(Points.size());
-    for (size_t i = 0; i < Points.size(); ++i) m_Scratch[i] = t ? t->TransformPoint(Points[i]) : Points[i];
+    m_Scratch.clear();
+    for (size_t i = 0; i < Points.size(); ++i) {
+        // A point that is not a number would make every query NaN; it is left out.
+        if (!Points[i].IsFinite()) {
+            Log::Error("PathHolder '" + (GetSceneObject() ? GetSceneObject()->Name() : std::string()) + "': point " +
+                           std::to_string(i) + " is not finite and is left out", this);
+            continue;
+        }
+        m_Scratch.push_back(t ? t->TransformPoint(Points[i]) : Points[i]);
+    }
     m_World.SetPoints(m_Scratch, Closed);
     m_CachedPosition = position;
     m_CachedRotation = rotation;

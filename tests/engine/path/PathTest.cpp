@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/path/Path.h"
 #include "support/EngineTest.h"
@@ -104,6 +105,17 @@ TEST_F(PathHolderTest, PointsFollowTheObjectThatHoldsThem) {
     ExpectNear(holder->GetPath().PointAtDistance(5), {105, 0, 0}, "moved and turned");
     holder->Points.push_back({10, 0, 10});
     EXPECT_FLOAT_EQ(holder->GetPath().Length(), 20) << "an edited point list is picked up";
+}
+
+TEST_F(PathHolderTest, APointThatIsNotANumberIsLeftOutWithAnError) {
+    auto* holder = Make("Road")->AddComponent<PathHolder>();
+    holder->Points = {{0, 0, 0}, {0, std::nanf(""), 5}, {0, 0, 10}};
+    LogCapture log;
+    EXPECT_FLOAT_EQ(holder->GetPath().Length(), 10);
+    EXPECT_EQ(holder->GetPath().PointCount(), 2);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "point 1 is not finite"), 1);
+    holder->GetPath();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1) << "said when the path is built, not on every query";
 }
 
 }  // namespace
