@@ -403,7 +403,7 @@ void Engine::Disable(Behaviour* b) {
     RunGuarded(*b, "OnDisabled", [&] { b->OnDisabled(); });
 }
 
-void Engine::ActivateTree(SceneObject* root) { ActivateTrees({root}); }
+void Engine::ActivateTree(SceneObject* root) { ActivateTrees(std::span<SceneObject* const>(&root, 1)); }
 
 void Engine::MoveTemplatesToScene(const std::vector<SceneObject*>& roots, Scene* scene) {
     if (!scene || scene->m_Template || !scene->m_Loaded) {
@@ -426,10 +426,13 @@ void Engine::MoveTemplatesToScene(const std::vector<SceneObject*>& roots, Scene*
     ActivateTrees(moved);
 }
 
-void Engine::ActivateTrees(const std::vector<SceneObject*>& roots) {
+void Engine::ActivateTrees(std::span<SceneObject* const> roots) {
     // Every component that is active in the hierarchy, in execution order, ties in tree order.
-    std::vector<Ref<Component>> list;
-    std::vector<SceneObject*> stack;
+    Scratch<Ref<Component>> listScratch(m_ComponentScratch);
+    Scratch<SceneObject*> stackScratch(m_ObjectScratch);
+    Scratch<size_t> idxScratch(m_IndexScratch);
+    auto& list = listScratch.v;
+    auto& stack = stackScratch.v;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         SceneObject* root = *it;
         if (IsLive(root) && root->m_Scene && !root->m_Scene->m_Template && root->ActiveInHierarchy()) stack.push_back(root);
@@ -442,10 +445,14 @@ void Engine::ActivateTrees(const std::vector<SceneObject*>& roots) {
         auto& ch = o->GetTransform()->Children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->GetSceneObject());
     }
-    std::vector<size_t> idx(list.size());
+    auto& idx = idxScratch.v;
+    idx.resize(list.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(),
-                     [&](size_t a, size_t b) { return list[a]->ExecutionOrder() < list[b]->ExecutionOrder(); });
+    // Ties keep tree order through the index (std::sort needs no buffer, unlike a stable sort).
+    std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+        const int oa = list[a]->ExecutionOrder(), ob = list[b]->ExecutionOrder();
+        return oa != ob ? oa < ob : a < b;
+    });
     for (size_t i : idx) {
         Component* c = list[i].Get();
         // An earlier step may have destroyed or deactivated it.
@@ -478,7 +485,8 @@ void Engine::OnActiveChanged(SceneObject* o, bool wasActiveInHierarchy) {
         return;
     }
     // Deactivated: disable what ran, stop routines, in tree order.
-    std::vector<SceneObject*> tree;
+    Scratch<SceneObject*> treeScratch(m_ObjectScratch);
+    auto& tree = treeScratch.v;
     CollectTree(o, tree);
     for (SceneObject* x : tree)
         for (auto& c : x->m_Components)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,7 +147,7 @@ private:
     };
 
     void Enable(Behaviour* b);
-    void ActivateTrees(const std::vector<SceneObject*>& roots);
+    void ActivateTrees(std::span<SceneObject* const> roots);
     void Disable(Behaviour* b);
     void RunBeginPass();
     void RunDeferredDestruction();
@@ -176,6 +177,31 @@ private:
     PassList m_Tick, m_PhysicsTick, m_LateTick;
     std::vector<PassEntry> m_BeginQueue;
     std::vector<EngineSystem*> m_Systems;
+    // Reusable vectors for tree walks, so activating and deactivating objects in a steady frame does
+    // not allocate. Walks nest (callbacks activate other objects), so each walk takes its own vector.
+    template <class T>
+    class Scratch {
+    public:
+        explicit Scratch(std::vector<std::vector<T>>& pool) : m_Pool(pool) {
+            if (!pool.empty()) {
+                v = std::move(pool.back());
+                pool.pop_back();
+            }
+        }
+        ~Scratch() {
+            v.clear();
+            m_Pool.push_back(std::move(v));
+        }
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        std::vector<T> v;
+
+    private:
+        std::vector<std::vector<T>>& m_Pool;
+    };
+    std::vector<std::vector<SceneObject*>> m_ObjectScratch;
+    std::vector<std::vector<Ref<Component>>> m_ComponentScratch;
+    std::vector<std::vector<size_t>> m_IndexScratch;
     RoutineScheduler m_Routines;
     uint64_t m_Seq = 0;
     double m_FixedAccumulator = 0;
