@@ -28,24 +28,12 @@
 #include "game/gameplay/RaycastLineDrawer.h"
 #include "game/gameplay/eTags.h"
 
+#include "support/AllocationCounter.h"
+
 namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+std::atomic<bool>& g_Counting = fl::test::AllocationCounter::Counting();
+std::atomic<long>& g_Allocations = fl::test::AllocationCounter::Count();
 }  // namespace
-
-// Counting allocation functions; counting is on only inside the measured frames.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

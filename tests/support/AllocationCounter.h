@@ -1,6 +1,6 @@
 #pragma once
-// Counts the heap allocations of a test binary by replacing the global allocation functions.
-// Include this header in exactly one source file of a test binary. Counting is off except between
+// Counts the heap allocations of a test or benchmark binary by replacing the global allocation functions.
+// Include this header in exactly one source file of the binary. Counting is off except between
 // Start() and Stop(), so other tests are unaffected. Under the address sanitiser, which brings its own
 // operators, nothing is replaced and Enabled() is false: tests skip the count there.
 #include <atomic>
