@@ -244,11 +244,13 @@ protected:
         o->GetTransform()->SetRotation(fl::Quaternion::FromToRotation(Vector3::Up(), Vector3::Right()));
         o->AddComponent<fl::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
         o->AddComponent<fl::Rigidbody>()->SetIsKinematic(true);
-        for (int i = 0; i < 40 && !tree->IsFalling(); ++i) {
+        // A tree that falls at once is gone by the end of the frame it was touched in.
+        fl::Ref<Tree> ref(tree);
+        for (int i = 0; i < 40 && ref && !ref->IsFalling(); ++i) {
             o->GetTransform()->SetPosition({0, 0, -3 + 0.1f * static_cast<float>(i)});
             Step();
         }
-        ASSERT_TRUE(tree->IsFalling());
+        ASSERT_TRUE(!ref || ref->IsFalling());
     }
     fl::SceneObject* treeObject = nullptr;
     fl::SceneObject* cutObject = nullptr;
