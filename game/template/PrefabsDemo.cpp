@@ -2,10 +2,6 @@
 
 #include "engine/core/Register.h"
 #include "engine/input/Input.h"
-// The widgets keep handles to these parts.
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 
 FL_REGISTER(PrefabsDemo)
 
