@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace fl {
@@ -30,7 +31,13 @@ void Log::Warning(std::string_view text, const Object* context) { Write(LogLevel
 void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
-    LogEntry e{level, std::string(text), context ? context->Name() : std::string()};
+    // Components have no name of their own: they are known by their object's.
+    std::string where;
+    if (auto* c = dynamic_cast<const Component*>(context); c && c->GetSceneObject())
+        where = c->GetSceneObject()->Name();
+    else if (context)
+        where = context->Name();
+    LogEntry e{level, std::string(text), std::move(where)};
     auto& sink = CurrentSink();
     if (sink) sink(e);
 }

@@ -259,6 +259,8 @@ TEST_F(LifecycleTest, AnExceptionLeavingACallbackIsLoggedAndTheFrameGoesOn) {
                         "Tick of thrower (Thrower) stopped by an exception: Cannot select a random element from an "
                         "empty list"),
               2);
+    // The line's context names the object the component sits on.
+    EXPECT_EQ(log.Entries().front().context, "thrower");
 }
 
 TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
