@@ -78,21 +78,34 @@ protected:
         return std::make_shared<T>(op);
     }
 
-    // The common routine: Op provides target, delay, duration, OnComplete, Step(e) and Finish()
-    // (the final write), and a name for log lines (kName).
+    // Whether the operation's target is gone (warned once). An operation with more than one
+    // possible target, or none at all, says so itself through TargetLive().
+    template <class Op>
+    static bool Lost(const Op& op) {
+        if constexpr (requires { op.TargetLive(); }) {
+            if (op.TargetLive()) return false;
+            ReportTargetLost(Op::kName);
+            return true;
+        } else {
+            return Gone(op.target, Op::kName);
+        }
+    }
+
+    // The common routine: Op provides target (or TargetLive()), delay, duration, OnComplete,
+    // Step(e) and Finish() (the final write), and a name for log lines (kName).
     template <class Op>
     static fl::Routine RunSteps(std::shared_ptr<Op> op) {
         float t = 0.0f;
         bool reported = false;
         if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
         while (t < 1.0f) {
-            if (Gone(op->target, Op::kName)) co_return;
+            if (Lost(*op)) co_return;
             t = Advance(t, op->duration);
             float e = 0.0f;
             if (op->EasedFraction(t, e, reported, Op::kName)) op->Step(e);
             co_await fl::WaitNextFrame{};
         }
-        if (Gone(op->target, Op::kName)) co_return;
+        if (Lost(*op)) co_return;
         op->Finish();
         if (op->OnComplete) op->OnComplete();
     }

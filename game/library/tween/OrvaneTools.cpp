@@ -4,8 +4,15 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/library/tween/CoroutineInstance.h"
+#include "game/library/tween/MaterialActions.h"
 #include "game/library/tween/TransformActions.h"
+#include "game/library/tween/UiActions.h"
 
 namespace OrvaneLibrary::Core {
 
@@ -41,6 +48,58 @@ RoutineHandle BuildFrom(const char* function, Transform* target, const Value& st
     auto op = std::make_shared<Op>(target, std::forward<Args>(args)...);
     op->startValue = start;
     return Start(op);
+}
+
+constexpr const char* kNotUi = "Le composant n'est pas un élément d'UI";
+constexpr const char* kNotImage = "Le composant n'est pas une image";
+
+// The UI rectangle on the target's object, or none after the error line.
+fl::RectTransform* UiElement(Transform* target, const char* function) {
+    if (!Usable(target, function)) return nullptr;
+    fl::RectTransform* rect = fl::RectTransform::Of(target->GetSceneObject());
+    if (!rect) fl::Log::Error(kNotUi);
+    return rect;
+}
+
+// The first colour component on the target's object: image, sprite renderer, text (when allowed).
+struct ImageTarget {
+    fl::Image* image = nullptr;
+    fl::SpriteRenderer* sprite = nullptr;
+    fl::Text* text = nullptr;
+    explicit operator bool() const { return image || sprite || text; }
+    fl::Color Color() const { return image ? image->Color() : sprite ? sprite->Color() : text->Color(); }
+};
+ImageTarget FindImage(Transform* target, const char* function, bool acceptText) {
+    ImageTarget found;
+    if (!Usable(target, function)) return found;
+    const fl::SceneObject* object = target->GetSceneObject();
+    if ((found.image = object->GetComponent<fl::Image>())) return found;
+    if ((found.sprite = object->GetComponent<fl::SpriteRenderer>())) return found;
+    if (acceptText && (found.text = object->GetComponent<fl::Text>())) return found;
+    fl::Log::Error(kNotImage);
+    return found;
+}
+
+RoutineHandle StartColorImage(const ImageTarget& found, const fl::Color* start, const fl::Color& end, float duration,
+                              float delay, OrvaneTools::EaseMethod ease, OrvaneTools::Callback onComplete) {
+    std::shared_ptr<A::ColorImageUI> op;
+    if (found.image)
+        op = std::make_shared<A::ColorImageUI>(found.image, end, duration, delay, std::move(ease), std::move(onComplete));
+    else if (found.sprite)
+        op = std::make_shared<A::ColorImageUI>(found.sprite, end, duration, delay, std::move(ease), std::move(onComplete));
+    else
+        op = std::make_shared<A::ColorImageUI>(found.text, end, duration, delay, std::move(ease), std::move(onComplete));
+    if (start) op->startValue = *start;
+    return Start(op);
+}
+
+// The mesh renderer the material functions need, or none after an error line.
+bool HasMeshRenderer(Transform* target, const char* function) {
+    if (!Usable(target, function)) return false;
+    if (target->GetSceneObject()->GetComponent<fl::MeshRenderer>()) return true;
+    fl::Log::Error(std::string("OrvaneTools.") + function + ": \"" + target->GetSceneObject()->Name() +
+                   "\" has no mesh renderer; nothing is started");
+    return false;
 }
 
 RoutineHandle BounceFrom0Impl(const char* function, Transform* target, const Vector3& value1, const Vector3& value2,
@@ -224,6 +283,152 @@ RoutineHandle OrvaneTools::Shaking(Transform* target, Vector3 axes, Vector3 inte
                                    float totalDuration, float delay, EaseMethod _easeMethod, Callback onComplete) {
     return Build<A::Shaking>("Shaking", target, axes, intensity, nbrOfShake, totalDuration, delay,
                              std::move(_easeMethod), std::move(onComplete));
+}
+
+// UI shake, positions and rotations
+
+RoutineHandle OrvaneTools::ShakingUI(Transform* target, float intensity, int nbrOfShake, float totalDuration,
+                                     float delay, EaseMethod _easeMethod, Callback onComplete) {
+    return Build<A::ShakingUI>("ShakingUI", target, intensity, nbrOfShake, totalDuration, delay,
+                               std::move(_easeMethod), std::move(onComplete));
+}
+RoutineHandle OrvaneTools::PositionUI(Transform* target, fl::Vector2 endValue, float duration, float delay,
+                                      EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "PositionUI");
+    if (!rect) return {};
+    return Start(std::make_shared<A::PositionUI>(rect, endValue, duration, delay, std::move(_easeMethod),
+                                                 std::move(onComplete), false));
+}
+RoutineHandle OrvaneTools::PositionUI(Transform* target, fl::Vector2 startValue, fl::Vector2 endValue,
+                                      float duration, float delay, EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "PositionUI");
+    if (!rect) return {};
+    auto op = std::make_shared<A::PositionUI>(rect, endValue, duration, delay, std::move(_easeMethod),
+                                              std::move(onComplete), false);
+    op->startValue = startValue;
+    return Start(op);
+}
+RoutineHandle OrvaneTools::PositionAddUI(Transform* target, Vector3 endValue, float duration, float delay,
+                                         EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "PositionAddUI");
+    if (!rect) return {};
+    return Start(std::make_shared<A::PositionUI>(rect, fl::Vector2(endValue.x, endValue.y), duration, delay,
+                                                 std::move(_easeMethod), std::move(onComplete), true));
+}
+RoutineHandle OrvaneTools::EulerUI(Transform* target, float endValue, float duration) {
+    return EulerUI(target, endValue, duration, 0.0f, nullptr, nullptr);
+}
+RoutineHandle OrvaneTools::EulerUI(Transform* target, float endValue, float duration, float delay,
+                                   EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "EulerUI");
+    if (!rect) return {};
+    return Start(std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
+                                                 std::move(_easeMethod), std::move(onComplete), false));
+}
+RoutineHandle OrvaneTools::EulerUI(Transform* target, float startValue, float endValue, float duration, float delay,
+                                   EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "EulerUI");
+    if (!rect) return {};
+    auto op = std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
+                                              std::move(_easeMethod), std::move(onComplete), false);
+    op->startValue = Quaternion::Euler(0, 0, startValue);
+    return Start(op);
+}
+RoutineHandle OrvaneTools::EulerAddUI(Transform* target, float endValue, float duration, float delay,
+                                      EaseMethod _easeMethod, Callback onComplete) {
+    fl::RectTransform* rect = UiElement(target, "EulerAddUI");
+    if (!rect) return {};
+    return Start(std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
+                                                 std::move(_easeMethod), std::move(onComplete), true));
+}
+
+// Material colours
+
+RoutineHandle OrvaneTools::OpacityMaterial(Transform* target, float opacity, float duration, float delay,
+                                           EaseMethod _easeMethod, Callback onComplete) {
+    if (!HasMeshRenderer(target, "OpacityMaterial")) return {};
+    fl::Color end = target->GetSceneObject()->GetComponent<fl::MeshRenderer>()->Material()->Color();
+    end.a = opacity;
+    return Build<A::ColorMaterial>("OpacityMaterial", target, end, duration, delay, std::move(_easeMethod),
+                                   std::move(onComplete));
+}
+RoutineHandle OrvaneTools::ColorMaterial(Transform* target, fl::Color endValue, float duration, float delay,
+                                         EaseMethod _easeMethod, Callback onComplete) {
+    if (!HasMeshRenderer(target, "ColorMaterial")) return {};
+    return Build<A::ColorMaterial>("ColorMaterial", target, endValue, duration, delay, std::move(_easeMethod),
+                                   std::move(onComplete));
+}
+RoutineHandle OrvaneTools::ColorMaterial(Transform* target, fl::Color startValue, fl::Color endValue,
+                                         float totalDuration, float delay, EaseMethod _easeMethod,
+                                         Callback onComplete) {
+    if (!HasMeshRenderer(target, "ColorMaterial")) return {};
+    return BuildFrom<A::ColorMaterial>("ColorMaterial", target, startValue, endValue, totalDuration, delay,
+                                       std::move(_easeMethod), std::move(onComplete));
+}
+
+// Image colours
+
+RoutineHandle OrvaneTools::OpacityImageUI(Transform* target, float opacity, float duration, float delay,
+                                          EaseMethod _easeMethod, Callback onComplete) {
+    const ImageTarget found = FindImage(target, "OpacityImageUI", true);
+    if (!found) return {};
+    fl::Color end = found.Color();
+    end.a = opacity;
+    return StartColorImage(found, nullptr, end, duration, delay, std::move(_easeMethod), std::move(onComplete));
+}
+RoutineHandle OrvaneTools::ColorImageUI(Transform* target, fl::Color endValue, float duration, float delay,
+                                        EaseMethod _easeMethod, Callback onComplete) {
+    const ImageTarget found = FindImage(target, "ColorImageUI", true);
+    if (!found) return {};
+    return StartColorImage(found, nullptr, endValue, duration, delay, std::move(_easeMethod), std::move(onComplete));
+}
+RoutineHandle OrvaneTools::ColorImageUI(Transform* target, fl::Color startValue, fl::Color endValue, float duration,
+                                        float delay, EaseMethod _easeMethod, Callback onComplete) {
+    const ImageTarget found = FindImage(target, "ColorImageUI", true);
+    if (!found) return {};
+    return StartColorImage(found, &startValue, endValue, duration, delay, std::move(_easeMethod),
+                           std::move(onComplete));
+}
+
+// Gradients
+
+RoutineHandle OrvaneTools::GradientImageUI(Transform* target, const Gradient& gradient, float delay,
+                                           Callback onComplete, GradientType gradientType) {
+    const ImageTarget found = FindImage(target, "GradientImageUI", false);
+    if (!found) return {};
+    if (found.image)
+        return Start(std::make_shared<A::GradientUI>(found.image, gradient, gradientType, delay, std::move(onComplete)));
+    return Start(std::make_shared<A::GradientUI>(found.sprite, gradient, gradientType, delay, std::move(onComplete)));
+}
+fl::Material* OrvaneTools::GradientMaterialCreator(const Gradient& gradient, GradientType gradientType) {
+    return A::GradientCreator(gradient, gradientType).ExecuteReturn();
+}
+
+// Fills and plain values
+
+RoutineHandle OrvaneTools::FillImageUI(Transform* target, float duration, float delay, EaseMethod _easeMethod,
+                                       Callback onComplete) {
+    return FillImageUI(target, 0.0f, 1.0f, duration, delay, std::move(_easeMethod), std::move(onComplete));
+}
+RoutineHandle OrvaneTools::FillImageUI(Transform* target, float startValue, float endValue, float duration,
+                                       float delay, EaseMethod _easeMethod, Callback onComplete) {
+    if (!Usable(target, "FillImageUI")) return {};
+    fl::Image* image = target->GetSceneObject()->GetComponent<fl::Image>();
+    if (!image) {
+        fl::Log::Error(kNotImage);
+        return {};
+    }
+    return Start(std::make_shared<A::FillImageUI>(image, startValue, endValue, duration, delay, std::move(_easeMethod),
+                                                  std::move(onComplete)));
+}
+RoutineHandle OrvaneTools::Interp(std::function<void(float)> callBack, float startValue, float endValue,
+                                  float duration, float delay, EaseMethod _easeMethod, Callback onComplete) {
+    if (!callBack) {
+        fl::Log::Error("OrvaneTools.Interp: the callback is none; nothing is started");
+        return {};
+    }
+    return Start(std::make_shared<A::Interpolation>(startValue, endValue, duration, delay, std::move(callBack),
+                                                    std::move(_easeMethod), std::move(onComplete)));
 }
 
 }  // namespace OrvaneLibrary::Core

@@ -9,10 +9,17 @@
 // taken its first step when the function returns.
 #include <optional>
 
+#include <functional>
+
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Material.h"
 #include "game/library/tween/BezierCurve.h"
+#include "game/library/tween/Gradient.h"
+#include "game/library/tween/MaterialActions.h"
 #include "game/library/tween/OrvaneOperation.h"
 
 namespace OrvaneLibrary::Core {
@@ -109,6 +116,75 @@ public:
     static fl::RoutineHandle Shaking(fl::Transform* target, fl::Vector3 axes, fl::Vector3 intensity, int nbrOfShake,
                                      float totalDuration, float delay = 0, EaseMethod _easeMethod = nullptr,
                                      Callback onComplete = nullptr);
+
+    // UI functions. The target's object must carry a UI rectangle ("Le composant n'est pas un
+    // élément d'UI" otherwise) or, for colours and fills, an image ("Le composant n'est pas une
+    // image"); then nothing is started and the handle is empty.
+
+    // Wobble about z, in the element's plane; any transform will do.
+    static fl::RoutineHandle ShakingUI(fl::Transform* target, float intensity, int nbrOfShake, float totalDuration,
+                                       float delay = 0, EaseMethod _easeMethod = nullptr,
+                                       Callback onComplete = nullptr);
+    // Anchored position; Add: end = current + (endValue.x, endValue.y), z ignored.
+    static fl::RoutineHandle PositionUI(fl::Transform* target, fl::Vector2 endValue, float duration, float delay = 0,
+                                        EaseMethod _easeMethod = nullptr, Callback onComplete = nullptr);
+    static fl::RoutineHandle PositionUI(fl::Transform* target, fl::Vector2 startValue, fl::Vector2 endValue,
+                                        float duration, float delay = 0, EaseMethod _easeMethod = nullptr,
+                                        Callback onComplete = nullptr);
+    static fl::RoutineHandle PositionAddUI(fl::Transform* target, fl::Vector3 endValue, float duration,
+                                           float delay = 0, EaseMethod _easeMethod = nullptr,
+                                           Callback onComplete = nullptr);
+    // Local rotation about z in degrees. Four numbers read as start, end and duration, so a delay
+    // for the one-angle form comes together with an ease (empty is fine).
+    static fl::RoutineHandle EulerUI(fl::Transform* target, float endValue, float duration);
+    static fl::RoutineHandle EulerUI(fl::Transform* target, float endValue, float duration, float delay,
+                                     EaseMethod _easeMethod, Callback onComplete = nullptr);
+    static fl::RoutineHandle EulerUI(fl::Transform* target, float startValue, float endValue, float duration,
+                                     float delay = 0, EaseMethod _easeMethod = nullptr,
+                                     Callback onComplete = nullptr);
+    static fl::RoutineHandle EulerAddUI(fl::Transform* target, float endValue, float duration, float delay = 0,
+                                        EaseMethod _easeMethod = nullptr, Callback onComplete = nullptr);
+
+    // Main colour of the mesh renderer's own material (an error and no handle without one).
+    static fl::RoutineHandle OpacityMaterial(fl::Transform* target, float opacity, float duration, float delay = 0,
+                                             EaseMethod _easeMethod = nullptr, Callback onComplete = nullptr);
+    static fl::RoutineHandle ColorMaterial(fl::Transform* target, fl::Color endValue, float duration,
+                                           float delay = 0, EaseMethod _easeMethod = nullptr,
+                                           Callback onComplete = nullptr);
+    static fl::RoutineHandle ColorMaterial(fl::Transform* target, fl::Color startValue, fl::Color endValue,
+                                           float totalDuration, float delay = 0, EaseMethod _easeMethod = nullptr,
+                                           Callback onComplete = nullptr);
+
+    // Colour of the first of a UI image, a sprite renderer or a UI text found on the target's object.
+    static fl::RoutineHandle OpacityImageUI(fl::Transform* target, float opacity, float duration, float delay = 0,
+                                            EaseMethod _easeMethod = nullptr, Callback onComplete = nullptr);
+    static fl::RoutineHandle ColorImageUI(fl::Transform* target, fl::Color endValue, float duration,
+                                          float delay = 0, EaseMethod _easeMethod = nullptr,
+                                          Callback onComplete = nullptr);
+    static fl::RoutineHandle ColorImageUI(fl::Transform* target, fl::Color startValue, fl::Color endValue,
+                                          float duration, float delay = 0, EaseMethod _easeMethod = nullptr,
+                                          Callback onComplete = nullptr);
+
+    // Gradient materials; a UI image or a sprite renderer (not a text) takes the material.
+    using GradientType = Actions::Gradients::GradientType;
+    static fl::RoutineHandle GradientImageUI(fl::Transform* target, const Gradient& gradient, float delay = 0,
+                                             Callback onComplete = nullptr,
+                                             GradientType gradientType = GradientType::LinearAlpha);
+    // Returns the material at once (the caller owns it); none when the type names no shader.
+    static fl::Material* GradientMaterialCreator(const Gradient& gradient,
+                                                 GradientType gradientType = GradientType::LinearAlpha);
+
+    // Fill amount of a UI image: from 0 to 1, or between the given values.
+    static fl::RoutineHandle FillImageUI(fl::Transform* target, float duration, float delay = 0,
+                                         EaseMethod _easeMethod = nullptr, Callback onComplete = nullptr);
+    static fl::RoutineHandle FillImageUI(fl::Transform* target, float startValue, float endValue, float duration,
+                                         float delay = 0, EaseMethod _easeMethod = nullptr,
+                                         Callback onComplete = nullptr);
+
+    // A plain value handed to callBack each step (an error and no handle without a callback).
+    static fl::RoutineHandle Interp(std::function<void(float)> callBack, float startValue, float endValue,
+                                    float duration, float delay = 0, EaseMethod _easeMethod = nullptr,
+                                    Callback onComplete = nullptr);
 };
 
 }  // namespace OrvaneLibrary::Core
