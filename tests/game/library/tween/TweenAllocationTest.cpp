@@ -6,6 +6,11 @@
 
 #include "TweenFixture.h"
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/library/tween/UiActions.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -58,6 +63,45 @@ TEST_F(TweenAllocation, SteadyStepsOfEveryTransformOperationAllocateNothing) {
     Step(1, 0.02f);
     EXPECT_GT(Quaternion::Angle(shaken, targets[7]->LocalRotation()), 0.01f);
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), 40u);
+}
+
+TEST_F(TweenAllocation, SteadyStepsOfEveryUiAndColourOperationAllocateNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    constexpr float kLong = 1.0e6f;
+    std::vector<Transform*> ui;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* o = Make("Element");
+        o->AddComponent<Image>();
+        ui.push_back(o->GetTransform());
+    }
+    SceneObject* sprite = Make("Sprite");
+    sprite->AddComponent<SpriteRenderer>();
+    SceneObject* label = Make("Label");
+    label->AddComponent<Text>();
+    SceneObject* cube = CreatePrimitiveObject(PrimitiveType::Cube, "Cube");
+    float sum = 0;
+    Prime(0.02f);
+    OrvaneTools::PositionUI(ui[0], Vector2{100, 50}, kLong, 0, &Easing::EaseOutBounce);
+    OrvaneTools::EulerAddUI(ui[1], 45, kLong, 0, &Easing::EaseInOutSine);
+    OrvaneTools::ShakingUI(ui[2], 5.0f, 10000, 1000.0f, 0, &Easing::EaseInOutQuad);
+    OrvaneTools::ColorImageUI(ui[3], Color::Red(), kLong, 0, &Easing::EaseOutBack);
+    OrvaneTools::FillImageUI(ui[4], kLong, 0.5f, &Easing::EaseInCubic);
+    OrvaneTools::OpacityImageUI(sprite->GetTransform(), 0.0f, kLong);
+    OrvaneTools::ColorImageUI(label->GetTransform(), Color::Blue(), kLong);
+    OrvaneTools::ColorMaterial(cube->GetTransform(), Color::Green(), kLong);
+    OrvaneTools::Interp([&sum](float v) { sum += v; }, 0, 1, kLong, 0, &Easing::EaseOutQuad);
+    int frame = 0;
+    for (; frame < 60; ++frame) Step(1, 0.02f);
+
+    g_Allocations = 0;
+    for (; frame < 360; ++frame) {
+        g_Counting = true;
+        Engine::Get().Step(0.02f);
+        g_Counting = false;
+    }
+    EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations in 300 frames of running UI and colour operations";
+    EXPECT_GT(sum, 0.0f);
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 9u);
 }
 
 TEST_F(TweenAllocation, TheCounterSeesAllocations) {
