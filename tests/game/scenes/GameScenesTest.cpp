@@ -94,4 +94,30 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
         EXPECT_NE(e.level, fl::LogLevel::Error) << e.text;
 }
 
+TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
+    fl::SceneManager::LoadScene(0);
+    Step(3);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    GameManager& game = *GameManager::Instance();
+    Tap("Canvas/StartScreen/Play");
+    Level& level = *game.CurrentLevel.Get();
+    ASSERT_EQ(level.Planes.size(), 2u);
+    // Each plane to the other's side: the two meet in the middle.
+    Draw(*level.Planes[0], {{3, 8}});
+    Draw(*level.Planes[1], {{-3, 8}});
+    for (int frame = 0; frame < 1500 && game.GameState() == GameStates::Playing; ++frame) Step();
+    EXPECT_EQ(game.GameState(), GameStates::GameOver);
+    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 0);
+
+    Step(80);  // the lose screen opens after its delay
+    fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
+    ASSERT_NE(lose, nullptr);
+    EXPECT_TRUE(lose->ActiveSelf());
+    Tap("Canvas/LoseScreen/Retry");
+    EXPECT_EQ(game.GameState(), GameStates::Playing);
+    ASSERT_TRUE(game.CurrentLevel);
+    EXPECT_EQ(game.CurrentLevel->Planes.size(), 2u) << "the same level again";
+    EXPECT_FALSE(lose->ActiveSelf());
+}
+
 }  // namespace
