@@ -141,22 +141,19 @@ void Rigidbody::SetMass(float mass) {
     m_Mass = mass;
     PhysicsSystem::Get().BodySettingsChanged(*this, true);
 }
-void Rigidbody::SetDrag(float drag) {
+namespace {
+// Both drags take any finite value of 0 or more.
+void SetDragOf(Rigidbody& body, float& field, float drag, const char* who) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Report(*this, "SetDrag", "the drag must be 0 or more, got " + std::to_string(drag));
+        Report(body, who, "the drag must be 0 or more, got " + std::to_string(drag));
         return;
     }
-    m_Drag = drag;
-    PhysicsSystem::Get().BodySettingsChanged(*this, false);
+    field = drag;
+    PhysicsSystem::Get().BodySettingsChanged(body, false);
 }
-void Rigidbody::SetAngularDrag(float drag) {
-    if (!(drag >= 0) || !std::isfinite(drag)) {
-        Report(*this, "SetAngularDrag", "the drag must be 0 or more, got " + std::to_string(drag));
-        return;
-    }
-    m_AngularDrag = drag;
-    PhysicsSystem::Get().BodySettingsChanged(*this, false);
-}
+}  // namespace
+void Rigidbody::SetDrag(float drag) { SetDragOf(*this, m_Drag, drag, "SetDrag"); }
+void Rigidbody::SetAngularDrag(float drag) { SetDragOf(*this, m_AngularDrag, drag, "SetAngularDrag"); }
 void Rigidbody::SetUseGravity(bool use) {
     m_UseGravity = use;
     PhysicsSystem::Get().BodySettingsChanged(*this, false);
