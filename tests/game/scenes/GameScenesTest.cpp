@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
 #include "game/core/GameCoreFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
@@ -74,6 +75,12 @@ protected:
             fl::InputFeed::PointerUp(Pixel(at));
             Frames();
         }
+    }
+    // The text a label shows, without its markup.
+    static std::string Title(const std::string& path) {
+        fl::SceneObject* o = fl::Engine::Get().Find(path);
+        auto* label = o ? o->GetComponent<fl::RichTextLabel>() : nullptr;
+        return label ? std::string(label->DisplayText()) : "(no label at " + path + ")";
     }
     // Runs frames while the game stays in `state`, for at most `limit` frames.
     void FramesWhile(GameStates state, int limit) const {
@@ -141,6 +148,7 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
     ASSERT_NE(lose, nullptr);
     EXPECT_TRUE(lose->ActiveSelf());
+    EXPECT_EQ(Title("Canvas/LoseScreen/Title"), "Crash!");
     Tap("Canvas/LoseScreen/Retry");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
     ASSERT_TRUE(game.CurrentLevel);
@@ -177,6 +185,7 @@ TEST_F(GameScenesTest, TryAgainAfterShortPathsReplaysAPlayableLevelInEveryFrameP
                 lose = fl::Engine::Get().Find("Canvas/LoseScreen");
             }
             ASSERT_NE(lose, nullptr) << "the lose screen did not open";
+            EXPECT_EQ(Title("Canvas/LoseScreen/Title"), "Missed the line!") << "nothing crashed";
             Frames(phase);
             Tap("Canvas/LoseScreen/Retry");
             ASSERT_TRUE(game.CurrentLevel);
