@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "game/camera/CameraManager.h"
 #include "game/core/GameCoreFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
@@ -143,6 +144,20 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     for (int frame = 0; frame < 1500 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameOver);
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 0);
+
+    // The crash shakes the camera, strongest at first, fading to nothing.
+    CameraManager* cameras = CameraManager::Instance();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_TRUE(cameras->IsShaking());
+    std::vector<float> strength;
+    for (int frame = 0; frame < 100 && cameras->IsShaking(); ++frame) {
+        strength.push_back(cameras->PositionShakeMagnitude());
+        Step();
+    }
+    ASSERT_GE(strength.size(), 3u);
+    EXPECT_GT(strength.front(), 0.5f * cameras->ShakeData.PositionMagnitude);
+    for (size_t i = 1; i < strength.size(); ++i) EXPECT_LE(strength[i], strength[i - 1]) << "step " << i;
+    EXPECT_LT(strength.back(), 0.25f * strength.front());
 
     Step(80);  // the lose screen opens after its delay
     fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
