@@ -215,4 +215,44 @@ TEST_F(GameScenesTest, TryAgainAfterShortPathsReplaysAPlayableLevelInEveryFrameP
     }
 }
 
+// On a touch screen every finger presses for itself: a second finger on another plane takes the
+// selection, and each plane hears the end of the touch that pressed it.
+TEST_F(GameScenesTest, ASecondFingerOnAnotherPlaneTakesTheSelection) {
+    fl::SceneManager::LoadScene(0);
+    Step(3);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    GameManager& game = *GameManager::Instance();
+    game.StartLevel();
+    Level& level = *game.CurrentLevel.Get();
+    ASSERT_GE(level.Planes.size(), 2u);
+    RaycastLineDrawer& first = *level.Planes[0];
+    RaycastLineDrawer& second = *level.Planes[1];
+    const Vector3 firstScale = first.GetTransform()->LocalScale();
+    const Vector3 secondScale = second.GetTransform()->LocalScale();
+    const auto ground = [](RaycastLineDrawer& plane) {
+        Vector3 at = plane.GetTransform()->Position();
+        at.y = 0;
+        return Pixel(at);
+    };
+
+    fl::InputFeed::TouchBegin(0, ground(first));
+    Step();
+    EXPECT_EQ(level.CurrentPlane.Get(), &first);
+    fl::InputFeed::TouchBegin(1, ground(second));
+    Step();
+    EXPECT_EQ(level.CurrentPlane.Get(), &second) << "the second finger took the selection";
+    EXPECT_GT(second.GetTransform()->LocalScale().x, secondScale.x) << "the selected plane is shown larger";
+
+    fl::InputFeed::TouchEnd(1, ground(second));
+    Step();
+    EXPECT_EQ(level.CurrentPlane.Get(), nullptr) << "the second finger's release completed its plane";
+    EXPECT_EQ(second.GetTransform()->LocalScale(), secondScale);
+    EXPECT_GT(first.GetTransform()->LocalScale().x, firstScale.x) << "the first plane waits for its own finger";
+
+    fl::InputFeed::TouchEnd(0, ground(first));
+    Step();
+    EXPECT_EQ(first.GetTransform()->LocalScale(), firstScale);
+    EXPECT_FALSE(first.IsLineDrawn) << "it lost the selection, so its path stays open";
+}
+
 }  // namespace
