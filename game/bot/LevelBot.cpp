@@ -179,7 +179,9 @@ void LevelBot::BeforeFrame() {
         }
         return;
     }
-    GameManager* game = GameManager::Instance();
+    // Looked up quietly: until the game scene is up there is none, and that is no error.
+    if (!m_Game) m_Game = fl::FindObjectOfType<GameManager>();
+    GameManager* game = m_Game.Get();
     if (m_Phase != Phase::WaitGame && m_Phase != Phase::Done && (!game || !game->CurrentLevel)) {
         Stop("the game manager or its level went away");
         return;

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/bot/RoutePlanner.h"
+#include "game/core/GameManager.h"
 
 namespace bot {
 
@@ -86,6 +88,7 @@ private:
     std::vector<LevelOutcome> m_Outcomes;
     std::string m_Stopped;
     const void* m_Level = nullptr;  // the level copy being played, by identity only
+    fl::Ref<GameManager> m_Game;
 };
 
 }  // namespace bot

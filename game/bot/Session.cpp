@@ -353,6 +353,9 @@ std::vector<ValidationRow> ValidateLevelFiles(const std::string& scene, const st
                 if (!game) {
                     row.problem = "the game scene has no game manager";
                 } else {
+                    // The copy made at start-up goes at once, so it never shares a physics step with
+                    // the level under test; the new one then opens as a first load, in Idle.
+                    if (Level* first = game->CurrentLevel.Get()) fl::DestroyImmediate(first->GetSceneObject());
                     game->Levels = {level};
                     game->LoadLevel();
                     LevelBot::Options bo;
