@@ -23,5 +23,5 @@ std::unique_ptr<fl::PlatformBackend> MakeBackend(const fl::LaunchOptions& option
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return bot::RunCommandLine(args, MakeBackend, std::cout, std::cerr);
+    return bot::RunCommandLine(args, argc > 0 ? argv[0] : "", MakeBackend, std::cout, std::cerr);
 }

@@ -37,7 +37,7 @@ bool FolderExists(const std::string& file) {
 
 const char* LaunchArgs::Usage() {
     return "usage: flightlines [--headless] [--screenshot FILE] [--frames N] [--size WxH] [--safe-area] "
-           "[--test-scene] [--data-dir DIR] [--autoplay] [--levels N] [--level N] [--validate-levels] "
+           "[--test-scene] [--data-dir DIR] [--assets DIR] [--monkey FRAMES [--monkey-wins]] [--autoplay] [--levels N] [--level N] [--validate-levels] "
            "[--seed N] [--scene PATH] [--record FILE] [--replay FILE] [--version] [--help]";
 }
 
@@ -50,11 +50,15 @@ const char* LaunchArgs::Help() {
            "  --safe-area        emulate a notch and a home bar for the safe-area code\n"
            "  --test-scene       show the built-in test scene instead of the build's scenes\n"
            "  --data-dir DIR     keep preferences and saves in DIR\n"
+           "  --assets DIR       read the game's assets from DIR (also FLIGHTLINES_ASSETS)\n"
+           "  --monkey FRAMES    feed random input for FRAMES frames; exit 1 on any fault found\n"
+           "  --monkey-wins      the monkey only wins levels, earns money and saves (for kill tests)\n"
            "  --autoplay         the level bot plays from the stored level on: a line per level, a summary\n"
            "  --levels N         with --autoplay: play N levels (default: every level of the game)\n"
            "  --level N          start at level N as the screen numbers it (from 1)\n"
            "  --validate-levels  load every level file and let the bot solve it: a table and a summary\n"
-           "  --seed N           seed of the shared random generator (0..4294967295)\n"
+           "  --seed N           seed of the shared random generator and the monkey's input (default 1 for the\n"
+           "                     monkey, the clock otherwise)\n"
            "  --scene PATH       play this scene file (under assets/) instead of the build's start-up scene\n"
            "  --record FILE      write the session's input, frame by frame, to FILE\n"
            "  --replay FILE      play a recorded session back and check that it ends the same way\n"
@@ -160,14 +164,24 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
             if (!takeCount(1, out.level)) return false;
         } else if (name == "--seed") {
             if (!takeValue()) return false;
-            uint32_t v = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out.seed);
             if (ec != std::errc() || end != value.data() + value.size() || value.empty()) {
-                error = "--seed expects a whole number 0..4294967295, got \"" + value + "\"";
+                error = "--seed expects a whole number >= 0, got \"" + value + "\"";
                 return false;
             }
-            out.seed = v;
             out.seedGiven = true;
+        } else if (name == "--assets") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--assets needs a folder";
+                return false;
+            }
+            out.assetsDir = value;
+        } else if (name == "--monkey") {
+            if (!takeCount(1, out.monkeyFrames)) return false;
+        } else if (name == "--monkey-wins") {
+            if (!noValue()) return false;
+            out.monkeyWins = true;
         } else if (name == "--size") {
             if (!takeValue()) return false;
             if (!ParseSize(value, out.width, out.height)) {
@@ -184,6 +198,10 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
             return false;
         }
     }
+    if (out.monkeyWins && out.monkeyFrames == 0) {
+        error = "--monkey-wins needs --monkey FRAMES";
+        return false;
+    }
     if (out.WantsScreenshot()) {
         if (!framesGiven) out.frames = 1;
         if (out.frames < 1) {
@@ -192,9 +210,10 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
         }
     }
     // Combinations that cannot mean anything.
-    const int modes = (out.autoplay ? 1 : 0) + (out.validateLevels ? 1 : 0) + (out.replayPath.empty() ? 0 : 1);
+    const int modes = (out.autoplay ? 1 : 0) + (out.validateLevels ? 1 : 0) + (out.replayPath.empty() ? 0 : 1) +
+                      (out.monkeyFrames > 0 ? 1 : 0);
     if (modes > 1) {
-        error = "--autoplay, --validate-levels and --replay exclude each other";
+        error = "--autoplay, --validate-levels, --replay and --monkey exclude each other";
         return false;
     }
     if (out.levels > 0 && !out.autoplay) {

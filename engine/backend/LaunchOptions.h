@@ -16,14 +16,17 @@ struct LaunchOptions {
     bool testScene = false;      // show the built-in test scene instead of the build's scenes
     int width = 0;               // window size in points; 0 keeps the default
     int height = 0;
+    std::string assetsDir;       // --assets DIR; empty: look beside the executable, then the build tree
+    int monkeyFrames = 0;        // --monkey FRAMES: random input for that many frames, then a verdict
+    uint64_t seed = 1;           // --seed N: the monkey's input and the shared random generator
+    bool monkeyWins = false;     // --monkey-wins: the monkey only wins levels, pays and saves (kill test)
 
     // The level bot and sessions on file.
     bool autoplay = false;       // the bot plays from the stored level on
     int levels = 0;              // how many levels autoplay plays; 0: every level of the game's list
     int level = 0;               // start at this level as the screen numbers it (from 1); 0 keeps the stored one
     bool validateLevels = false; // load and solve every level file, then exit
-    bool seedGiven = false;
-    uint32_t seed = 0;           // the shared random generator's seed
+    bool seedGiven = false;      // without --seed a game session seeds from the clock
     std::string scenePath;       // play this scene file (under the assets folder) instead of the build's
     std::string recordPath;      // write the session's input here
     std::string replayPath;      // play this recorded session back

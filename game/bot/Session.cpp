@@ -3,12 +3,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/LaunchOptions.h"
@@ -23,6 +25,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
+#include "game/monkey/Monkey.h"
 
 namespace bot {
 
@@ -200,7 +203,8 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
     } else if (o.level > 0) {
         fl::Prefs::SetInt(kCurrentLevel, o.level - 1);
     }
-    uint32_t seed = o.seed;
+    // The shared generator takes 32 bits; a longer --seed is folded into them.
+    uint32_t seed = static_cast<uint32_t>(o.seed ^ (o.seed >> 32));
     if (replay) seed = replay->seed;
     else if (!o.seedGiven)
         seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu);
@@ -263,7 +267,8 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
         if (recorder) recorder->Frame(dt);
         return true;
     };
-    int code = fl::FrameLoop::Run(*backend, loop);
+    int code = o.monkeyFrames > 0 ? Monkey::Run(*backend, {o.monkeyFrames, o.seed, o.monkeyWins})
+                                  : fl::FrameLoop::Run(*backend, loop);
     Tally::End();
     const SessionResult result = ReadResult();
 
@@ -384,8 +389,8 @@ std::vector<ValidationRow> ValidateLevelFiles(const std::string& scene, const st
     return rows;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, const BackendFactory& makeBackend, std::ostream& out,
-                   std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& args, const char* argv0, const BackendFactory& makeBackend,
+                   std::ostream& out, std::ostream& err) {
     fl::LaunchOptions o;
     std::string error;
     if (!fl::LaunchArgs::Parse(args, o, error) || !fl::LaunchArgs::CheckPaths(o, error)) {
@@ -400,6 +405,15 @@ int RunCommandLine(const std::vector<std::string>& args, const BackendFactory& m
         out << fl::LaunchArgs::Version() << "\n";
         return 0;
     }
+    const char* envAssets = std::getenv("FLIGHTLINES_ASSETS");
+    const fl::AssetRoot::Choice assets = fl::AssetRoot::Locate(o.assetsDir, envAssets ? envAssets : "",
+                                                               fl::AssetRoot::ExecutablePath(argv0 ? argv0 : ""));
+    if (!assets.ok) {
+        err << "flightlines: " << assets.error << "\n";
+        return 2;
+    }
+    fl::AssetDatabase::SetRoot(assets.root);
+    fl::Log::Info("Assets: " + assets.root);
     if (!o.scenePath.empty() && !SceneExists(o.scenePath)) {
         err << "flightlines: --scene " << o.scenePath << ": no such scene file under " << fl::AssetDatabase::Root() << "\n"
             << fl::LaunchArgs::Usage() << "\n";

@@ -20,8 +20,9 @@ using BackendFactory = std::function<std::unique_ptr<fl::PlatformBackend>(const 
 
 // Parses, checks and runs. Returns the exit status: 0 success; 1 a level failed validation or autoplay,
 // or a replay ended differently; 2 bad arguments or a replay file that does not parse.
-int RunCommandLine(const std::vector<std::string>& args, const BackendFactory& makeBackend, std::ostream& out,
-                   std::ostream& err);
+// `argv0` helps find the assets folder beside the executable.
+int RunCommandLine(const std::vector<std::string>& args, const char* argv0, const BackendFactory& makeBackend,
+                   std::ostream& out, std::ostream& err);
 
 // What a session ends with, as a replay file records it.
 struct SessionResult {
