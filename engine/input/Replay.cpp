@@ -102,7 +102,18 @@ std::string ReplayFile::Write(const Replay& r) {
     out += "seed " + std::to_string(r.seed) + "\n";
     if (!r.scene.empty()) out += "scene " + r.scene + "\n";
     for (const auto& [k, v] : r.start) out += "start " + k + " " + v + "\n";
-    for (const ReplayFrame& f : r.frames) {
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        const ReplayFrame& f = r.frames[i];
+        // Frames without input and of the same time share one line: "frame DT COUNT".
+        size_t run = 1;
+        while (f.events.empty() && i + run < r.frames.size() && r.frames[i + run].events.empty() &&
+               r.frames[i + run].dt == f.dt)
+            ++run;
+        if (run > 1) {
+            out += "frame " + Num(f.dt) + " " + std::to_string(run) + "\n";
+            i += run - 1;
+            continue;
+        }
         out += "frame " + Num(f.dt) + "\n";
         for (const InputFeedEvent& e : f.events) {
             const Word* w = WordOf(e.kind);
@@ -180,12 +191,16 @@ bool ReplayFile::Parse(const std::string& text, const std::string& name, Replay&
             ended = true;
         } else if (head == "frame") {
             if (inResult) return fail("a frame after the result");
-            if (!fields(1)) return false;
+            if (f.size() != 2 && f.size() != 3) return fail("\"frame\" takes a time and an optional count");
             float dt = 0;
             if (!ParseFloat(f[1], dt) || !(dt > 0) || dt > kMaxFrameSeconds)
-                return fail("frame: time: expected seconds in (0, 1], got \"" + f[1] + "\"");
-            if (out.frames.size() >= kMaxFrames) return fail("more than " + std::to_string(kMaxFrames) + " frames");
-            out.frames.push_back(ReplayFrame{dt, {}});
+                return fail("frame: field 1: expected seconds in (0, 1], got \"" + f[1] + "\"");
+            long long count = 1;
+            if (f.size() == 3 && !ParseLong(f[2], 1, static_cast<long long>(kMaxFrames), count))
+                return fail("frame: field 2: expected a count of frames >= 1, got \"" + f[2] + "\"");
+            if (out.frames.size() + static_cast<size_t>(count) > kMaxFrames)
+                return fail("more than " + std::to_string(kMaxFrames) + " frames");
+            out.frames.insert(out.frames.end(), static_cast<size_t>(count), ReplayFrame{dt, {}});
         } else {
             const Word* w = nullptr;
             for (const Word& k : kWords)

@@ -9,6 +9,7 @@
 //   start CurrentLevel 0                    (values the run started from; any number of them)
 //   frame 0.016666668                       (a frame of that many seconds; the events below it are
 //   down 0 270.5 480.25                      fed before it is stepped)
+//   frame 0.016666668 40                    (40 such frames without input)
 //   move 271 481 | up 0 271 481 | tbegin 1 10 20 | tmove 1 11 21 | tend 1 11 21 | tcancel 1 11 21
 //   keydown 12 | keyup 12 | axis 0 0.5
 //   result won 3                            (the state the run ended in; any number of them)

@@ -102,6 +102,19 @@ LevelPlan PlanCurrentLevel(LevelSurvey* surveyOut) {
     return plan;
 }
 
+void DrawRoute(const PlaneRoute& route, const std::function<void()>& stepFrame) {
+    if (route.screens.empty()) return;
+    fl::InputFeed::PointerDown(route.screens.front());
+    stepFrame();
+    for (size_t i = 1; i < route.screens.size(); ++i) {
+        fl::InputFeed::PointerMove(route.screens[i]);
+        stepFrame();
+    }
+    fl::InputFeed::PointerUp(route.screens.back());
+    stepFrame();
+    stepFrame();
+}
+
 LevelBot::LevelBot(Options options) : m_Options(options) {}
 
 bool LevelBot::AllWon() const {

@@ -37,6 +37,10 @@ ScreenModel LiveScreenModel(const LevelSurvey& survey);
 // Builds the live screen model and plans the level the game shows now.
 LevelPlan PlanCurrentLevel(LevelSurvey* surveyOut = nullptr);
 
+// Draws a route through the input feed as the bot does: press, one move per frame, release; `stepFrame`
+// runs one engine frame after each event.
+void DrawRoute(const PlaneRoute& route, const std::function<void()>& stepFrame);
+
 class LevelBot {
 public:
     struct Options {

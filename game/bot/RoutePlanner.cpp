@@ -258,41 +258,8 @@ std::vector<fl::Vector3> Planner::Route(int plane, const Choice& c) {
 PlaneRoute Planner::Draw(int plane, const Choice& c) {
     const auto key = std::make_pair(plane, c);
     if (auto it = m_Drawn.find(key); it != m_Drawn.end()) return it->second;
-    PlaneRoute out;
-    out.stride = kStrides[c.stride];
-    out.waypoints = Route(plane, c);
-    const PlaneSurvey& p = m_S.planes[plane];
-    if (!out.waypoints.empty()) {
-        // The press: the plane's centre, or a point of its footprint that nothing covers.
-        fl::Vector2 press;
-        bool pressed = false;
-        const float d = p.halfWidth * 0.5f;
-        const fl::Vector3 tries[] = {p.start, p.start + fl::Vector3(d, 0, 0), p.start + fl::Vector3(-d, 0, 0),
-                                     p.start + fl::Vector3(0, 0, d), p.start + fl::Vector3(0, 0, -d)};
-        for (const fl::Vector3& t : tries) {
-            fl::Vector2 s;
-            if (m_M.toScreen(t, s) && (!m_M.pressHits || m_M.pressHits(plane, s))) {
-                press = s;
-                pressed = true;
-                break;
-            }
-        }
-        if (pressed) {
-            out.screens.push_back(press);
-            fl::Vector2 s;
-            for (size_t k = 0; k + 1 < out.waypoints.size(); ++k) {
-                const fl::Vector3 a = out.waypoints[k], b = out.waypoints[k + 1];
-                const float len = fl::Vector3::Distance(a, b);
-                const int steps = std::max(1, static_cast<int>(std::ceil(len / out.stride)));
-                for (int i = 1; i <= steps; ++i)
-                    if (m_M.toScreen(fl::Vector3::Lerp(a, b, static_cast<float>(i) / steps), s)) out.screens.push_back(s);
-            }
-            auto cast = [&](const fl::Vector2& s2) { return m_M.cast(plane, s2); };
-            out.predicted = PredictDrawing(p, out.screens, cast);
-        } else {
-            out.waypoints.clear();
-        }
-    }
+    PlaneRoute out = DragAlong(m_S, m_M, plane, Route(plane, c), kStrides[c.stride]);
+    if (out.screens.empty()) out.waypoints.clear();
     m_Drawn.emplace(key, out);
     return out;
 }
@@ -410,6 +377,34 @@ LevelPlan Planner::Run() {
 }
 
 }  // namespace
+
+PlaneRoute DragAlong(const LevelSurvey& survey, const ScreenModel& screen, int plane,
+                     const std::vector<fl::Vector3>& waypoints, float stride) {
+    PlaneRoute out;
+    out.stride = stride;
+    out.waypoints = waypoints;
+    if (waypoints.empty() || !(stride > 0)) return out;
+    const PlaneSurvey& p = survey.planes[plane];
+    // The press: the plane's centre, or a point of its footprint that nothing covers.
+    const float d = p.halfWidth * 0.5f;
+    const fl::Vector3 tries[] = {p.start, p.start + fl::Vector3(d, 0, 0), p.start + fl::Vector3(-d, 0, 0),
+                                 p.start + fl::Vector3(0, 0, d), p.start + fl::Vector3(0, 0, -d)};
+    fl::Vector2 s;
+    for (const fl::Vector3& t : tries)
+        if (screen.toScreen(t, s) && (!screen.pressHits || screen.pressHits(plane, s))) {
+            out.screens.push_back(s);
+            break;
+        }
+    if (out.screens.empty()) return out;
+    for (size_t k = 0; k + 1 < waypoints.size(); ++k) {
+        const fl::Vector3 a = waypoints[k], b = waypoints[k + 1];
+        const int steps = std::max(1, static_cast<int>(std::ceil(fl::Vector3::Distance(a, b) / stride)));
+        for (int i = 1; i <= steps; ++i)
+            if (screen.toScreen(fl::Vector3::Lerp(a, b, static_cast<float>(i) / steps), s)) out.screens.push_back(s);
+    }
+    out.predicted = PredictDrawing(p, out.screens, [&](const fl::Vector2& at) { return screen.cast(plane, at); });
+    return out;
+}
 
 LevelPlan PlanLevel(const LevelSurvey& survey, const ScreenModel& screen, const PlannerOptions& options) {
     if (!survey.problem.empty()) {

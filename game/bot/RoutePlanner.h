@@ -46,4 +46,10 @@ struct PlannerOptions {
 
 LevelPlan PlanLevel(const LevelSurvey& survey, const ScreenModel& screen, const PlannerOptions& options = {});
 
+// The drag for a given route (not a planned one): the press on the plane, then a pointer position every
+// `stride` along the waypoints, and what the game will record of it. No screens when the plane cannot
+// be pressed.
+PlaneRoute DragAlong(const LevelSurvey& survey, const ScreenModel& screen, int plane,
+                     const std::vector<fl::Vector3>& waypoints, float stride);
+
 }  // namespace bot
