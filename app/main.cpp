@@ -1,12 +1,14 @@
 // The flightlines executable: picks a backend (SDL window, offscreen GL or none), loads the start
 // scene of the build and runs the frame loop.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/LaunchOptions.h"
@@ -15,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "game/monkey/Monkey.h"
 
 namespace {
 
@@ -49,6 +52,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const char* envAssets = std::getenv("FLIGHTLINES_ASSETS");
+    const fl::AssetRoot::Choice assets =
+        fl::AssetRoot::Locate(options.assetsDir, envAssets ? envAssets : "", fl::AssetRoot::ExecutablePath(argv[0]));
+    if (!assets.ok) {
+        std::fprintf(stderr, "flightlines: %s\n", assets.error.c_str());
+        return 2;
+    }
+    fl::AssetDatabase::SetRoot(assets.root);
+    fl::Log::Info("Assets: " + assets.root);
+
     // Logic-only runs need no GL; a screenshot always needs it (offscreen when headless).
     std::unique_ptr<fl::PlatformBackend> backend;
     if (options.headless && !options.WantsScreenshot()) {
@@ -71,11 +84,16 @@ int main(int argc, char** argv) {
 
     LoadStartScene(options.testScene);
 
-    fl::FrameLoopOptions loop;
-    loop.frames = options.frames;
-    loop.screenshotPath = options.screenshotPath;
-    loop.fixedFrameTime = options.WantsScreenshot();
-    const int code = fl::FrameLoop::Run(*backend, loop);
+    int code = 0;
+    if (options.monkeyFrames > 0) {
+        code = Monkey::Run(*backend, {options.monkeyFrames, options.seed, options.monkeyWins});
+    } else {
+        fl::FrameLoopOptions loop;
+        loop.frames = options.frames;
+        loop.screenshotPath = options.screenshotPath;
+        loop.fixedFrameTime = options.WantsScreenshot();
+        code = fl::FrameLoop::Run(*backend, loop);
+    }
     fl::Engine::Get().Reset();
     backend->Close();
     return code;

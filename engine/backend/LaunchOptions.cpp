@@ -27,7 +27,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 const char* LaunchArgs::Usage() {
     return "usage: flightlines [--headless] [--screenshot FILE] [--frames N] [--size WxH] [--safe-area] "
-           "[--test-scene] [--data-dir DIR] [--help]";
+           "[--test-scene] [--data-dir DIR] [--assets DIR] [--monkey FRAMES [--seed N] [--monkey-wins]] [--help]";
 }
 
 const char* LaunchArgs::Help() {
@@ -39,6 +39,10 @@ const char* LaunchArgs::Help() {
            "  --safe-area        emulate a notch and a home bar for the safe-area code\n"
            "  --test-scene       show the built-in test scene instead of the build's scenes\n"
            "  --data-dir DIR     keep preferences and saves in DIR\n"
+           "  --assets DIR       read the game's assets from DIR (also FLIGHTLINES_ASSETS)\n"
+           "  --monkey FRAMES    feed random input for FRAMES frames; exit 1 on any fault found\n"
+           "  --seed N           seed of the monkey's input (default 1)\n"
+           "  --monkey-wins      the monkey only wins levels, earns money and saves (for kill tests)\n"
            "  --help             show this text\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen (done automatically when no display is found).\n";
 }
@@ -102,10 +106,37 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
                 error = "--size expects WIDTHxHEIGHT (e.g. 540x960), got \"" + value + "\"";
                 return false;
             }
+        } else if (name == "--assets") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--assets needs a folder";
+                return false;
+            }
+            out.assetsDir = value;
+        } else if (name == "--monkey") {
+            if (!takeValue()) return false;
+            if (!ParseInt(value, 1, out.monkeyFrames)) {
+                error = "--monkey expects a whole number of frames >= 1, got \"" + value + "\"";
+                return false;
+            }
+        } else if (name == "--seed") {
+            if (!takeValue()) return false;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out.seed);
+            if (ec != std::errc() || end != value.data() + value.size() || value.empty()) {
+                error = "--seed expects a whole number >= 0, got \"" + value + "\"";
+                return false;
+            }
+        } else if (name == "--monkey-wins") {
+            if (!noValue()) return false;
+            out.monkeyWins = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
         }
+    }
+    if (out.monkeyWins && out.monkeyFrames == 0) {
+        error = "--monkey-wins needs --monkey FRAMES";
+        return false;
     }
     if (out.WantsScreenshot()) {
         if (!framesGiven) out.frames = 1;

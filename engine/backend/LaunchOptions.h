@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the game executable, parsed apart from main() so it can be tested.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct LaunchOptions {
     bool testScene = false;      // show the built-in test scene instead of the build's scenes
     int width = 0;               // window size in points; 0 keeps the default
     int height = 0;
+    std::string assetsDir;       // --assets DIR; empty: look beside the executable, then the build tree
+    int monkeyFrames = 0;        // --monkey FRAMES: random input for that many frames, then a verdict
+    uint64_t seed = 1;           // --seed N for the monkey
+    bool monkeyWins = false;     // --monkey-wins: the monkey only wins levels, pays and saves (kill test)
 
     bool WantsScreenshot() const { return !screenshotPath.empty(); }
 };
