@@ -125,7 +125,9 @@ protected:
             EXPECT_TRUE(a.rect.XMin() >= safe.XMin() - 0.5f && a.rect.XMax() <= safe.XMax() + 0.5f &&
                         a.rect.YMin() >= safe.YMin() - 0.5f && a.rect.YMax() <= safe.YMax() + 0.5f)
                 << a.path << " leaves the safe area";
-            if (boardMustBeClear) EXPECT_FALSE(Overlap(a.rect, board)) << a.path << " lies over the board";
+            if (boardMustBeClear) {
+                EXPECT_FALSE(Overlap(a.rect, board)) << a.path << " lies over the board";
+            }
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const Element& b = shown[j];
                 if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
