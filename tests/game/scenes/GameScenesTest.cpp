@@ -72,7 +72,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_EQ(game.GameState(), GameStates::Idle);
 
-    Tap("Canvas/StartScreen/Play");
+    Tap("Canvas/SafeArea/StartScreen/Play");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     Level& level = *game.CurrentLevel.Get();
@@ -84,7 +84,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
 
     Step(60);  // the win screen opens after its delay
-    Tap("Canvas/WinScreen/Next");
+    Tap("Canvas/SafeArea/WinScreen/Next");
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_NE(game.CurrentLevel.Get(), &level);
     EXPECT_EQ(game.CurrentLevel->Planes.size(), 3u) << "the second level has three planes";
@@ -99,7 +99,7 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     Step(3);
     ASSERT_NE(GameManager::Instance(), nullptr);
     GameManager& game = *GameManager::Instance();
-    Tap("Canvas/StartScreen/Play");
+    Tap("Canvas/SafeArea/StartScreen/Play");
     Level& level = *game.CurrentLevel.Get();
     ASSERT_EQ(level.Planes.size(), 2u);
     // Each plane to the other's side: the two meet in the middle.
@@ -110,10 +110,10 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 0);
 
     Step(80);  // the lose screen opens after its delay
-    fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
+    fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/SafeArea/LoseScreen");
     ASSERT_NE(lose, nullptr);
     EXPECT_TRUE(lose->ActiveSelf());
-    Tap("Canvas/LoseScreen/Retry");
+    Tap("Canvas/SafeArea/LoseScreen/Retry");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_EQ(game.CurrentLevel->Planes.size(), 2u) << "the same level again";
