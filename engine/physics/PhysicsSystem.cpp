@@ -285,13 +285,11 @@ void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
 void PhysicsSystem::AddToWorld(BodyImpl& bi) {
     if (bi.inWorld || !bi.body) return;
     m_World->addRigidBody(bi.body.get(), kGroup, kMask);
-    if (bi.vehicle) m_World->addAction(bi.vehicle.get());
     bi.inWorld = true;
 }
 
 void PhysicsSystem::RemoveFromWorld(BodyImpl& bi) {
     if (!bi.inWorld) return;
-    if (bi.vehicle) m_World->removeAction(bi.vehicle.get());
     m_World->removeRigidBody(bi.body.get());
     bi.inWorld = false;
 }
@@ -832,7 +830,6 @@ void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
     bi.wheelsDirty = false;
     bi.vehicleStepped = false;
     if (bi.vehicle) {
-        if (bi.inWorld) m_World->removeAction(bi.vehicle.get());
         bi.vehicle.reset();
         bi.raycaster.reset();
     }
@@ -870,7 +867,6 @@ void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
         wi.part = bi.vehicle->getNumWheels() - 1;
     }
     bi.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (bi.inWorld) m_World->addAction(bi.vehicle.get());
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& b) {
@@ -938,11 +934,14 @@ void PhysicsSystem::PhysicsStep(float dt) {
                 const int i = w->m_Impl->part;
                 if (i < 0) continue;
                 const float r = bi.vehicle->getWheelInfo(i).m_wheelsRadius;
-                bi.vehicle->applyEngineForce(w->MotorTorque() / r, i);
+                bi.vehicle->applyEngineForce(w->DriveTorque() / r, i);
                 // Bullet's brake is the most rolling-friction impulse a wheel may give in one step.
                 bi.vehicle->setBrake(w->BrakeTorque() / r * dt, i);
                 bi.vehicle->setSteeringValue(w->SteerAngle() * Mathf::Deg2Rad, i);
             }
+            // Driven here rather than as a world action, which runs after the integration: the suspension's
+            // push would then be left in the reported velocity, a parked car rising at g x dt.
+            if (bi.inWorld) bi.vehicle->updateVehicle(dt);
         }
     }
     m_World->stepSimulation(dt, 0, dt);

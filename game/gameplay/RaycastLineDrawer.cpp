@@ -90,6 +90,10 @@ void PlaneCalls::Shake(float i_Magnitude) {
     if (auto& call = CameraShake()) call(i_Magnitude);
 }
 
+void PlaneCalls::Tell(PlaneMoment i_Moment) {
+    if (auto& call = Feedback()) call(i_Moment);
+}
+
 KeyCollecting* PlaneCalls::FindKeyPanel() {
     if (auto& call = KeyPanel()) return call();
     return fl::FindObjectOfType<KeyCollecting>();
@@ -166,6 +170,7 @@ void RaycastLineDrawer::OnTouchBegin() {
     if (m_SelectionIndicator) m_SelectionIndicator->SetActive(true);
     fl::Transform* t = GetTransform();
     t->SetLocalScale(t->LocalScale() * kSelectedScale);
+    PlaneCalls::Tell(PlaneMoment::DrawBegin);
 }
 
 void RaycastLineDrawer::OnTouchEnd() { CompleteDrawing(); }
@@ -200,6 +205,7 @@ void RaycastLineDrawer::Tick() {
 void RaycastLineDrawer::RecordPoint(const fl::Vector3& i_Point) {
     linePoints.Add(i_Point);
     m_LastPoint = i_Point;
+    PlaneCalls::Tell(PlaneMoment::DrawPoint);
     if (m_DrawTrailFX) m_DrawTrailFX->GetTransform()->SetPosition(i_Point);
     ShowPoints();
 }
@@ -236,7 +242,10 @@ void RaycastLineDrawer::CompleteDrawing() {
     if (m_DrawTrailFX) m_DrawTrailFX->GetSceneObject()->SetActive(false);
     SmoothLine(LinesSmothingFactor);
     // A tap that recorded nothing leaves the plane undrawn, so it can be drawn again.
-    if (!linePoints.Empty()) IsLineDrawn = true;
+    if (!linePoints.Empty()) {
+        IsLineDrawn = true;
+        PlaneCalls::Tell(PlaneMoment::PathDone);
+    }
 }
 
 void RaycastLineDrawer::SmoothLine(int lineSmoothingFactor) {
@@ -367,8 +376,10 @@ void RaycastLineDrawer::OnTriggerBegin(fl::Collider& other) {
         other.SetIsTrigger(false);
         Crash(other.ClosestPoint(GetTransform()->Position()));
     } else if (Tagged(other, eTags::Coin)) {
+        PlaneCalls::Tell(PlaneMoment::Coin);
         if (GameManager* game = GameManager::Instance()) game->UpdateMoney();
     } else if (Tagged(other, eTags::Key)) {
+        PlaneCalls::Tell(PlaneMoment::Key);
         CollectKey();
     }
 }
@@ -386,6 +397,7 @@ void RaycastLineDrawer::CollectKey() {
 
 void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
     m_IsDead = true;
+    PlaneCalls::Tell(PlaneMoment::Crash);
     ClearPoints();
     if (m_ObstacleParticle) m_ObstacleParticle->Play();
     Accident(i_Point);
@@ -394,6 +406,7 @@ void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
 
 void RaycastLineDrawer::ReachFinishLine(fl::Collider& other) {
     ClearPoints();
+    PlaneCalls::Tell(PlaneMoment::Landed);
     if (m_WinParticle) m_WinParticle->Play();
     IsOnFinishLine = true;
     IsStopped = true;

@@ -101,7 +101,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_EQ(game.GameState(), GameStates::Idle);
 
-    Tap("Canvas/StartScreen/Play");
+    Tap("Canvas/SafeArea/StartScreen/Play");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     Level& level = *game.CurrentLevel.Get();
@@ -113,7 +113,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
 
     Step(60);  // the win screen opens after its delay
-    Tap("Canvas/WinScreen/Next");
+    Tap("Canvas/SafeArea/WinScreen/Next");
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_NE(game.CurrentLevel.Get(), &level);
     EXPECT_EQ(game.CurrentLevel->Planes.size(), 3u) << "the second level has three planes";
@@ -135,7 +135,7 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     Step(3);
     ASSERT_NE(GameManager::Instance(), nullptr);
     GameManager& game = *GameManager::Instance();
-    Tap("Canvas/StartScreen/Play");
+    Tap("Canvas/SafeArea/StartScreen/Play");
     Level& level = *game.CurrentLevel.Get();
     ASSERT_EQ(level.Planes.size(), 2u);
     // Each plane to the other's side: the two meet in the middle.
@@ -166,11 +166,11 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     EXPECT_LT(strength.back(), 0.25f * strength.front());
 
     Step(80);  // the lose screen opens after its delay
-    fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
+    fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/SafeArea/LoseScreen");
     ASSERT_NE(lose, nullptr);
     EXPECT_TRUE(lose->ActiveSelf());
-    EXPECT_EQ(Title("Canvas/LoseScreen/Title"), "Crash!");
-    Tap("Canvas/LoseScreen/Retry");
+    EXPECT_EQ(Title("Canvas/SafeArea/LoseScreen/Title"), "Crash!");
+    Tap("Canvas/SafeArea/LoseScreen/Retry");
     EXPECT_EQ(game.GameState(), GameStates::Playing);
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_EQ(game.CurrentLevel->Planes.size(), 2u) << "the same level again";
@@ -190,7 +190,7 @@ TEST_F(GameScenesTest, TryAgainAfterShortPathsReplaysAPlayableLevelInEveryFrameP
         Frames(3);
         ASSERT_NE(GameManager::Instance(), nullptr);
         GameManager& game = *GameManager::Instance();
-        Tap("Canvas/StartScreen/Play");
+        Tap("Canvas/SafeArea/StartScreen/Play");
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             ASSERT_EQ(game.GameState(), GameStates::Playing);
@@ -200,15 +200,15 @@ TEST_F(GameScenesTest, TryAgainAfterShortPathsReplaysAPlayableLevelInEveryFrameP
             FramesWhile(GameStates::Playing, 600);
             ASSERT_EQ(game.GameState(), GameStates::GameOver) << "paths of one point end short of the finish lines";
 
-            fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
+            fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/SafeArea/LoseScreen");
             for (int frame = 0; frame < 200 && !lose; ++frame) {
                 Frames();
-                lose = fl::Engine::Get().Find("Canvas/LoseScreen");
+                lose = fl::Engine::Get().Find("Canvas/SafeArea/LoseScreen");
             }
             ASSERT_NE(lose, nullptr) << "the lose screen did not open";
-            EXPECT_EQ(Title("Canvas/LoseScreen/Title"), "Missed the line!") << "nothing crashed";
+            EXPECT_EQ(Title("Canvas/SafeArea/LoseScreen/Title"), "Missed the line!") << "nothing crashed";
             Frames(phase);
-            Tap("Canvas/LoseScreen/Retry");
+            Tap("Canvas/SafeArea/LoseScreen/Retry");
             ASSERT_TRUE(game.CurrentLevel);
             EXPECT_NE(game.CurrentLevel.Get(), played);
             Frames(30);
