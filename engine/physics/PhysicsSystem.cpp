@@ -181,6 +181,35 @@ void PhysicsSystem::OnSceneObjectDestroyed(SceneObject& object) {
     }
 }
 
+// Destroy marks a tree that lives until the end of the frame; in the world it is gone at once, so the
+// physics steps and queries left in this frame (a level copy replaced by a click, say) never meet it.
+static bool QueuedForDestroy(const Component& c) {
+    if (c.IsPendingDestroy()) return true;
+    for (const Transform* t = c.GetTransform(); t; t = t->Parent())
+        if (t->GetSceneObject()->IsPendingDestroy()) return true;
+    return false;
+}
+
+void PhysicsSystem::OnDestroyQueued(Object& object) {
+    std::vector<Ref<Collider>> colliders;
+    std::vector<Ref<Rigidbody>> bodies;
+    if (auto* so = dynamic_cast<SceneObject*>(&object)) {
+        for (Collider* c : so->GetComponentsInChildren<Collider>(true)) colliders.emplace_back(c);
+        for (Rigidbody* b : so->GetComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(b);
+    } else if (auto* c = dynamic_cast<Collider*>(&object)) {
+        colliders.emplace_back(c);
+    } else if (auto* b = dynamic_cast<Rigidbody*>(&object)) {
+        bodies.emplace_back(b);
+    } else {
+        return;
+    }
+    // Colliders first, so their ends still name the body they rode on. End callbacks may destroy more.
+    for (const Ref<Collider>& c : colliders)
+        if (Collider* live = c.Get()) RemoveCollider(*live);
+    for (const Ref<Rigidbody>& b : bodies)
+        if (Rigidbody* live = b.Get()) RemoveBody(*live);
+}
+
 void PhysicsSystem::SetGravity(const Vector3& g) {
     if (!g.IsFinite()) {
         Log::Error("Physics.SetGravity: the gravity " + Text(g) + " is not finite; kept " + Text(m_Gravity));
@@ -269,7 +298,7 @@ void PhysicsSystem::RemoveFromWorld(BodyImpl& bi) {
 
 void PhysicsSystem::AddCollider(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
-    if (ci.index >= 0) return;
+    if (ci.index >= 0 || QueuedForDestroy(c)) return;
     if (!c.GetSceneObject()) {
         Log::Error(std::string(c.TypeName()) + ": the collider has no scene object; it takes no part in physics");
         return;
@@ -315,7 +344,7 @@ void PhysicsSystem::ColliderChanged(Collider& c) {
 
 void PhysicsSystem::AddBody(Rigidbody& b) {
     BodyImpl& bi = *b.m_Impl;
-    if (bi.index >= 0) return;
+    if (bi.index >= 0 || QueuedForDestroy(b)) return;
     bi.index = static_cast<int>(m_Bodies.size());
     m_Bodies.push_back(&b);
     bi.dirty = true;
@@ -403,7 +432,8 @@ static uintptr_t ChainOf(const Transform* t) {
 static Rigidbody* FindBody(const Collider& c) {
     if (c.Shape() == ColliderShape::Character) return nullptr;
     for (const Transform* t = c.GetTransform(); t; t = t->Parent())
-        if (Rigidbody* rb = t->GetSceneObject()->GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled())
+        if (Rigidbody* rb = t->GetSceneObject()->GetComponent<Rigidbody>();
+            rb && rb->IsActiveAndEnabled() && !rb->IsPendingDestroy())
             return rb;
     return nullptr;
 }
