@@ -10,6 +10,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameCoreFixture.h"
 #include "game/core/GameManager.h"
@@ -45,9 +46,9 @@ protected:
     // Drags from the plane along ground points (x, z), a quarter unit per frame.
     void Draw(RaycastLineDrawer& plane, const std::vector<std::pair<float, float>>& route) {
         Vector3 at = plane.GetTransform()->Position();
-        at.y = 0;
         fl::InputFeed::PointerDown(Pixel(at));
         Step();
+        at.y = 0;
         for (auto [x, z] : route) {
             const Vector3 to(x, 0, z);
             const int steps = std::max(1, static_cast<int>(Vector3::Distance(at, to) / 0.25f));
@@ -76,9 +77,8 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     Level& level = *game.CurrentLevel.Get();
-    ASSERT_EQ(level.Planes.size(), 2u);
-    Draw(*level.Planes[0], {{-1.2f, -3}, {-1.2f, 3}, {-3, 8}});
-    Draw(*level.Planes[1], {{3, 8}});
+    ASSERT_EQ(level.Planes.size(), 1u) << "the first level teaches with one plane";
+    Draw(*level.Planes[0], {{0, 6}});
     for (int frame = 0; frame < 3000 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameComplete);
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
@@ -87,7 +87,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     Tap("Canvas/WinScreen/Next");
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_NE(game.CurrentLevel.Get(), &level);
-    EXPECT_EQ(game.CurrentLevel->Planes.size(), 3u) << "the second level has three planes";
+    EXPECT_EQ(game.CurrentLevel->Planes.size(), 2u) << "the second level has two planes";
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     for (const auto& e : log.Entries())
@@ -95,6 +95,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
 }
 
 TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
+    fl::Prefs::SetInt("CurrentLevel", 5);  // the first level whose planes swap sides
     fl::SceneManager::LoadScene(0);
     Step(3);
     ASSERT_NE(GameManager::Instance(), nullptr);
@@ -102,12 +103,12 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     Tap("Canvas/StartScreen/Play");
     Level& level = *game.CurrentLevel.Get();
     ASSERT_EQ(level.Planes.size(), 2u);
-    // Each plane to the other's side: the two meet in the middle.
-    Draw(*level.Planes[0], {{3, 8}});
-    Draw(*level.Planes[1], {{-3, 8}});
+    // Each plane straight to its runway on the other side: the two meet in the middle.
+    Draw(*level.Planes[0], {{3.5f, 7}});
+    Draw(*level.Planes[1], {{-3.5f, 7}});
     for (int frame = 0; frame < 1500 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameOver);
-    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 0);
+    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 5);
 
     Step(80);  // the lose screen opens after its delay
     fl::SceneObject* lose = fl::Engine::Get().Find("Canvas/LoseScreen");
