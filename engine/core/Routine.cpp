@@ -11,7 +11,7 @@
 namespace fl {
 
 struct RoutineScheduler::State {
-    uint64_t id = 0;
+    uint64_t id = 0;  // 0 while the slot is free
     Routine::Handle handle;
     Ref<Behaviour> owner;
     const Behaviour* ownerKey = nullptr;
@@ -19,9 +19,12 @@ struct RoutineScheduler::State {
     double until = 0;
     int frame = 0;           // frame in which it suspended
     uint64_t eofSerial = 0;  // end-of-frame pass in which it suspended
-    uint64_t other = 0;
+    uint64_t other = 0;      // the routine it waits on
+    uint64_t firstWaiter = 0, nextWaiter = 0;  // routines waiting on this one, in start order
+    uint32_t ownerPrev = 0, ownerNext = 0;     // slots + 1 in the owner's list
     bool running = false;
     bool done = false;
+    bool finishing = false;
 };
 
 namespace {
@@ -58,17 +61,149 @@ void SuspendRoutine(uint64_t stateId, WaitKind kind, double amount, uint64_t oth
 bool RoutineFinished(uint64_t stateId) { return !Scheduler().IsRunning(RoutineHandle{stateId}); }
 }  // namespace detail
 
+namespace {
+// A handle's id holds the state's slot in its low bits and a serial above them: ids grow with the
+// start order, are never reused, and find their state at once.
+constexpr int kSlotBits = 24;
+constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+constexpr uint32_t kChunkBits = 8;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+
+size_t HashOwner(const Behaviour* key) {
+    auto v = reinterpret_cast<uintptr_t>(key);
+    v ^= v >> 17;
+    v *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v ^ (v >> 29));
+}
+}  // namespace
+
 RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
-RoutineScheduler::State* RoutineScheduler::Find(uint64_t id) const {
-    if (id == 0) return nullptr;
-    // Ids grow with the vector order, so a binary search finds it.
-    auto it = std::lower_bound(m_States.begin(), m_States.end(), id,
-                               [](const std::unique_ptr<State>& s, uint64_t v) { return s->id < v; });
-    if (it == m_States.end() || (*it)->id != id) return nullptr;
-    return it->get();
+// ---- queues ----
+
+void RoutineScheduler::Queue::Push(uint64_t id) {
+    if (ordered.empty() || id > ordered.back()) ordered.push_back(id);
+    else late.push_back(id);
 }
+
+void RoutineScheduler::Queue::TakeInto(std::vector<uint64_t>& walk, std::vector<uint64_t>& lateOut) {
+    // Swapping hands the buffers back and forth, so steady passes allocate nothing.
+    walk.clear();
+    lateOut.clear();
+    walk.swap(ordered);
+    lateOut.swap(late);
+}
+
+void RoutineScheduler::Queue::Clear() {
+    ordered.clear();
+    late.clear();
+}
+
+// ---- states ----
+
+RoutineScheduler::State& RoutineScheduler::SlotAt(uint32_t slot) const {
+    return m_Chunks[slot >> kChunkBits][slot & (kChunkSize - 1)];
+}
+
+RoutineScheduler::State* RoutineScheduler::Find(uint64_t id) const {
+    const uint64_t slot = id & kSlotMask;
+    if (id == 0 || slot >= m_SlotCount) return nullptr;
+    State& s = SlotAt(static_cast<uint32_t>(slot));
+    return s.id == id ? &s : nullptr;
+}
+
+RoutineScheduler::State& RoutineScheduler::Allocate() {
+    uint32_t slot;
+    if (!m_FreeSlots.empty()) {
+        slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    } else {
+        slot = m_SlotCount++;
+        if ((slot >> kChunkBits) >= m_Chunks.size()) m_Chunks.push_back(std::make_unique<State[]>(kChunkSize));
+    }
+    State& s = SlotAt(slot);
+    s.id = (m_NextSerial++ << kSlotBits) | slot;
+    return s;
+}
+
+void RoutineScheduler::Release(State& s) {
+    const uint32_t slot = static_cast<uint32_t>(s.id & kSlotMask);
+    s = State{};  // also lets go of the owner
+    m_FreeSlots.push_back(slot);
+}
+
+// ---- owners ----
+
+RoutineScheduler::OwnerEntry* RoutineScheduler::FindOwner(const Behaviour* key) {
+    if (m_Owners.empty()) return nullptr;
+    const size_t mask = m_Owners.size() - 1;
+    for (size_t i = HashOwner(key) & mask;; i = (i + 1) & mask) {
+        if (m_Owners[i].key == key) return &m_Owners[i];
+        if (!m_Owners[i].key) return nullptr;
+    }
+}
+
+RoutineScheduler::OwnerEntry& RoutineScheduler::AddOwner(const Behaviour* key) {
+    if ((m_OwnerCount + 1) * 2 > m_Owners.size()) {
+        std::vector<OwnerEntry> old(std::max<size_t>(16, m_Owners.size() * 2));
+        old.swap(m_Owners);
+        const size_t mask = m_Owners.size() - 1;
+        for (const OwnerEntry& e : old) {
+            if (!e.key) continue;
+            size_t i = HashOwner(e.key) & mask;
+            while (m_Owners[i].key) i = (i + 1) & mask;
+            m_Owners[i] = e;
+        }
+    }
+    const size_t mask = m_Owners.size() - 1;
+    size_t i = HashOwner(key) & mask;
+    while (m_Owners[i].key) i = (i + 1) & mask;
+    m_Owners[i].key = key;
+    ++m_OwnerCount;
+    return m_Owners[i];
+}
+
+void RoutineScheduler::RemoveOwner(OwnerEntry& e) {
+    // Backward-shift deletion keeps every probe sequence unbroken without tombstones.
+    const size_t mask = m_Owners.size() - 1;
+    size_t hole = static_cast<size_t>(&e - m_Owners.data());
+    m_Owners[hole] = OwnerEntry{};
+    --m_OwnerCount;
+    for (size_t i = (hole + 1) & mask; m_Owners[i].key; i = (i + 1) & mask) {
+        const size_t home = HashOwner(m_Owners[i].key) & mask;
+        // Move the entry into the hole unless its home lies cyclically within (hole, i].
+        const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (stays) continue;
+        m_Owners[hole] = m_Owners[i];
+        m_Owners[i] = OwnerEntry{};
+        hole = i;
+    }
+}
+
+void RoutineScheduler::LinkOwner(State& s) {
+    OwnerEntry* e = FindOwner(s.ownerKey);
+    if (!e) e = &AddOwner(s.ownerKey);
+    const uint32_t slot = static_cast<uint32_t>(s.id & kSlotMask) + 1;
+    s.ownerPrev = e->tail;
+    s.ownerNext = 0;
+    if (e->tail) SlotAt(e->tail - 1).ownerNext = slot;
+    else e->head = slot;
+    e->tail = slot;
+}
+
+void RoutineScheduler::UnlinkOwner(State& s) {
+    OwnerEntry* e = FindOwner(s.ownerKey);
+    if (!e) return;
+    if (s.ownerPrev) SlotAt(s.ownerPrev - 1).ownerNext = s.ownerNext;
+    else e->head = s.ownerNext;
+    if (s.ownerNext) SlotAt(s.ownerNext - 1).ownerPrev = s.ownerPrev;
+    else e->tail = s.ownerPrev;
+    s.ownerPrev = s.ownerNext = 0;
+    if (!e->head) RemoveOwner(*e);
+}
+
+// ---- start, resume, finish ----
 
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     if (!routine.Valid()) {
@@ -79,74 +214,122 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
         Log::Error("StartRoutine: the owning behaviour is none or destroyed");
         return {};
     }
-    std::unique_ptr<State> s;
-    if (!m_Free.empty()) {
-        s = std::move(m_Free.back());
-        m_Free.pop_back();
-        *s = State{};
-    } else {
-        s = std::make_unique<State>();
+    if (m_FreeSlots.empty() && m_SlotCount > kSlotMask) {
+        Log::Error("StartRoutine: too many routines run at once");
+        return {};
     }
-    s->id = m_NextId++;
-    s->handle = routine.Release();
-    s->handle.promise().stateId = s->id;
-    s->owner = owner;
-    s->ownerKey = owner;
-    State& ref = *s;
-    m_States.push_back(std::move(s));
-    RoutineHandle handle{ref.id};
-    ++m_PassDepth;
-    Resume(ref);
-    --m_PassDepth;
-    Compact();
+    State& s = Allocate();
+    s.handle = routine.Release();
+    s.handle.promise().stateId = s.id;
+    s.owner = owner;
+    s.ownerKey = owner;
+    LinkOwner(s);
+    ++m_Running;
+    RoutineHandle handle{s.id};
+    Resume(s);
     return handle;
 }
 
 void RoutineScheduler::Resume(State& s) {
-    if (s.done) return;
-    s.wait = WaitKind::None;
-    s.running = true;
-    s.handle.resume();
-    s.running = false;
-    if (s.done || s.handle.done()) {
-        Finish(s);
-        return;
-    }
-    if (s.wait == WaitKind::Routine) {
+    for (;;) {
+        if (s.done) return;
+        s.wait = WaitKind::None;
+        s.running = true;
+        s.handle.resume();
+        s.running = false;
+        if (s.done || s.handle.done()) {
+            Finish(s);
+            return;
+        }
+        if (s.wait != WaitKind::Routine) return;
+        // Awaiting a routine that is over (or never ran) goes on at once.
         State* other = Find(s.other);
-        if (!other || other->done) Resume(s);
+        if (other && !other->done) return;
+        LeaveWaitedRoutine(s);
     }
 }
 
-void RoutineScheduler::Finish(State& s) {
-    if (s.handle && !s.running) {
-        s.handle.destroy();
-        s.handle = {};
+void RoutineScheduler::LeaveWaitedRoutine(State& s) {
+    State* other = Find(s.other);
+    if (!other) return;
+    for (uint64_t* link = &other->firstWaiter; *link;) {
+        if (*link == s.id) {
+            *link = s.nextWaiter;
+            break;
+        }
+        State* w = Find(*link);
+        if (!w) break;
+        link = &w->nextWaiter;
     }
+    s.nextWaiter = 0;
+}
+
+void RoutineScheduler::Finish(State& s) {
     if (!s.done) {
         s.done = true;
-        m_NeedsCompact = true;
+        --m_Running;
+        UnlinkOwner(s);
+        if (s.wait == WaitKind::Routine) LeaveWaitedRoutine(s);
+        if (s.wait == WaitKind::GameSeconds || s.wait == WaitKind::RealSeconds) ++m_StaleTimers;
     }
-    if (s.running) return;  // destroyed once its current step returns
-    // Routines waiting on this one go on at once.
-    for (size_t i = 0; i < m_States.size(); ++i) {
-        State& t = *m_States[i];
-        if (!t.done && !t.running && t.wait == WaitKind::Routine && t.other == s.id) Resume(t);
+    if (s.running || s.finishing) return;  // ends once its current step returns
+    s.finishing = true;
+    if (s.handle) {
+        // Destructors in the frame may call back in; the state is marked done by then.
+        Routine::Handle h = s.handle;
+        s.handle = {};
+        h.destroy();
     }
+    // Routines waiting on this one go on at once, in start order. The state stays until they
+    // have, so a waiter stopped meanwhile can still leave the list.
+    while (s.firstWaiter) {
+        State* w = Find(s.firstWaiter);
+        if (!w) break;
+        s.firstWaiter = w->nextWaiter;
+        w->nextWaiter = 0;
+        if (!w->done && !w->running && w->wait == WaitKind::Routine && w->other == s.id) Resume(*w);
+    }
+    Release(s);
 }
 
 void RoutineScheduler::Suspend(uint64_t stateId, WaitKind kind, double amount, uint64_t other) {
     State* s = Find(stateId);
-    if (!s) return;
+    if (!s || s->done) return;
     s->wait = kind;
     s->frame = Time::FrameCount();
     s->other = other;
     switch (kind) {
         // Frame times are floats: five frames of 0.02f sum to just under 0.1, so allow a hair of slack.
-        case WaitKind::GameSeconds: s->until = Time::ElapsedTimeAsDouble() + amount - kWaitSlack; break;
-        case WaitKind::RealSeconds: s->until = Time::UnscaledElapsedTimeAsDouble() + amount - kWaitSlack; break;
-        case WaitKind::EndOfFrame: s->eofSerial = m_EofSerial; break;
-        default: break;
+        case WaitKind::GameSeconds:
+            s->until = Time::ElapsedTimeAsDouble() + amount - kWaitSlack;
+            m_GameTimers.push_back({s->until, s->id});
+            std::push_heap(m_GameTimers.begin(), m_GameTimers.end(), Later);
+            break;
+        case WaitKind::RealSeconds:
+            s->until = Time::UnscaledElapsedTimeAsDouble() + amount - kWaitSlack;
+            m_RealTimers.push_back({s->until, s->id});
+            std::push_heap(m_RealTimers.begin(), m_RealTimers.end(), Later);
+            break;
+        case WaitKind::NextFrame: m_NextFrame.Push(s->id); break;
+        case WaitKind::EndOfFrame:
+            s->eofSerial = m_EofSerial;
+            m_EndOfFrame.Push(s->id);
+            break;
+        case WaitKind::Routine: {
+            State* o = Find(other);
+            if (!o || o->done) break;  // Resume goes on at once
+            // Sorted insert: waiters go on in start order; a routine rarely has more than one.
+            uint64_t* link = &o->firstWaiter;
+            while (*link && *link < s->id) {
+                State* w = Find(*link);
+                if (!w) break;
+                link = &w->nextWaiter;
+            }
+            s->nextWaiter = *link;
+            *link = s->id;
+            break;
+        }
+        case WaitKind::None: break;
     }
 }
 
@@ -155,37 +338,49 @@ Behaviour* RoutineScheduler::OwnerOf(uint64_t stateId) const {
     return s ? s->owner.Get() : nullptr;
 }
 
+// ---- stopping ----
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
     State* s = Find(handle.id);
     if (!s || s->done) return;
-    ++m_PassDepth;
     Finish(*s);
-    --m_PassDepth;
-    Compact();
 }
 
 void RoutineScheduler::StopAll(const Behaviour* owner) {
-    ++m_PassDepth;
-    for (size_t i = 0; i < m_States.size(); ++i) {
-        State& s = *m_States[i];
-        if (!s.done && s.ownerKey == owner) Finish(s);
-    }
-    --m_PassDepth;
-    Compact();
+    // Each finish unlinks the routine, so the list's head moves on; routines that waiters start on
+    // this owner meanwhile are stopped too.
+    while (OwnerEntry* e = FindOwner(owner)) Finish(SlotAt(e->head - 1));
 }
 
 void RoutineScheduler::StopEverything() {
-    ++m_PassDepth;
-    for (auto& s : m_States) {
-        if (s->handle && !s->running) {
-            s->handle.destroy();
-            s->handle = {};
+    // Mark all first: frame destructors that call back in then find nothing to stop.
+    std::vector<State*> live;
+    for (uint32_t i = 0; i < m_SlotCount; ++i) {
+        State& s = SlotAt(i);
+        if (!s.id) continue;
+        if (!s.done) {
+            s.done = true;
+            --m_Running;
         }
-        s->done = true;
+        s.firstWaiter = 0;
+        live.push_back(&s);
     }
-    --m_PassDepth;
-    m_NeedsCompact = true;
-    Compact();
+    for (State* s : live) {
+        if (s->running || s->finishing || !s->handle) continue;
+        Routine::Handle h = s->handle;
+        s->handle = {};
+        h.destroy();
+    }
+    for (State* s : live)
+        if (!s->running && !s->finishing) Release(*s);
+    m_Owners.assign(m_Owners.size(), OwnerEntry{});
+    m_OwnerCount = 0;
+    for (State* s : live) s->ownerPrev = s->ownerNext = 0;
+    m_NextFrame.Clear();
+    m_EndOfFrame.Clear();
+    m_GameTimers.clear();
+    m_RealTimers.clear();
+    m_StaleTimers = 0;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -193,70 +388,98 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
     return s && !s->done;
 }
 
-size_t RoutineScheduler::RunningCount() const {
-    size_t n = 0;
-    for (auto& s : m_States) n += s->done ? 0 : 1;
-    return n;
+// ---- passes ----
+
+void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, WaitKind kind, double now, int frame,
+                                     std::vector<uint64_t>& due) {
+    while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), Later);
+        const Timer t = heap.back();
+        heap.pop_back();
+        State* s = Find(t.id);
+        if (!s || s->done || s->wait != kind) {
+            if (m_StaleTimers) --m_StaleTimers;
+            continue;
+        }
+        if (frame > s->frame) due.push_back(t.id);
+        else m_Held.push_back(t);  // a wait begun in this frame ends in a later one
+    }
+    for (const Timer& t : m_Held) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), Later);
+    }
+    m_Held.clear();
+}
+
+void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap, WaitKind kind) {
+    std::erase_if(heap, [&](const Timer& t) {
+        const State* s = Find(t.id);
+        return !s || s->done || s->wait != kind;
+    });
+    std::make_heap(heap.begin(), heap.end(), Later);
 }
 
 void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime) {
-    ++m_PassDepth;
-    const size_t n = m_States.size();  // routines started during the pass wait for the next one
-    for (size_t i = 0; i < n; ++i) {
-        State& s = *m_States[i];
-        if (s.done || s.running) continue;
-        if (!s.owner) {
-            Finish(s);
+    // Stopped routines leave their timers behind; sweep them once they are half the heaps.
+    if (m_StaleTimers > 64 && m_StaleTimers * 2 > m_GameTimers.size() + m_RealTimers.size()) {
+        DropStaleTimers(m_GameTimers, WaitKind::GameSeconds);
+        DropStaleTimers(m_RealTimers, WaitKind::RealSeconds);
+        m_StaleTimers = 0;
+    }
+    // Routines suspending during the pass go into fresh queues: they wait for the next one.
+    std::vector<uint64_t> walk = std::move(m_Walk), late = std::move(m_Late);
+    m_NextFrame.TakeInto(walk, late);
+    TakeDueTimers(m_GameTimers, WaitKind::GameSeconds, gameTime, frame, late);
+    TakeDueTimers(m_RealTimers, WaitKind::RealSeconds, realTime, frame, late);
+    std::sort(late.begin(), late.end());
+
+    size_t i = 0, j = 0;
+    while (i < walk.size() || j < late.size()) {
+        const uint64_t id = j == late.size() || (i < walk.size() && walk[i] < late[j]) ? walk[i++] : late[j++];
+        State* s = Find(id);
+        if (!s || s->done || s->running) continue;
+        if (s->wait == WaitKind::NextFrame && frame <= s->frame) {
+            m_NextFrame.Push(id);  // suspended earlier in this frame
             continue;
         }
-        bool ready = false;
-        switch (s.wait) {
-            case WaitKind::NextFrame: ready = frame > s.frame; break;
-            case WaitKind::GameSeconds: ready = frame > s.frame && gameTime >= s.until; break;
-            case WaitKind::RealSeconds: ready = frame > s.frame && realTime >= s.until; break;
-            default: break;
+        if (s->wait != WaitKind::NextFrame && s->wait != WaitKind::GameSeconds && s->wait != WaitKind::RealSeconds)
+            continue;
+        if (!s->owner) {
+            Finish(*s);
+            continue;
         }
-        if (ready) Resume(s);
+        Resume(*s);
     }
-    --m_PassDepth;
-    if (m_PassDepth == 0 && m_NeedsCompact) Compact();
+    walk.clear();
+    late.clear();
+    m_Walk = std::move(walk);
+    m_Late = std::move(late);
 }
 
 void RoutineScheduler::RunEndOfFramePass() {
-    ++m_PassDepth;
     const uint64_t serial = ++m_EofSerial;
-    const size_t n = m_States.size();
-    for (size_t i = 0; i < n; ++i) {
-        State& s = *m_States[i];
-        if (s.done || s.running || s.wait != WaitKind::EndOfFrame || s.eofSerial >= serial) continue;
-        if (!s.owner) {
-            Finish(s);
+    std::vector<uint64_t> walk = std::move(m_Walk), late = std::move(m_Late);
+    m_EndOfFrame.TakeInto(walk, late);
+    std::sort(late.begin(), late.end());
+    size_t i = 0, j = 0;
+    while (i < walk.size() || j < late.size()) {
+        const uint64_t id = j == late.size() || (i < walk.size() && walk[i] < late[j]) ? walk[i++] : late[j++];
+        State* s = Find(id);
+        if (!s || s->done || s->running || s->wait != WaitKind::EndOfFrame) continue;
+        if (s->eofSerial >= serial) {
+            m_EndOfFrame.Push(id);
             continue;
         }
-        Resume(s);
-    }
-    --m_PassDepth;
-    if (m_PassDepth == 0 && m_NeedsCompact) Compact();
-}
-
-void RoutineScheduler::Compact() {
-    if (!m_NeedsCompact || m_PassDepth > 0) return;
-    m_NeedsCompact = false;
-    size_t w = 0;
-    for (size_t r = 0; r < m_States.size(); ++r) {
-        if (m_States[r]->done && !m_States[r]->running) {
-            if (m_States[r]->handle) {
-                m_States[r]->handle.destroy();
-                m_States[r]->handle = {};
-            }
-            m_States[r]->owner = nullptr;
-            m_Free.push_back(std::move(m_States[r]));
-        } else {
-            if (w != r) m_States[w] = std::move(m_States[r]);
-            ++w;
+        if (!s->owner) {
+            Finish(*s);
+            continue;
         }
+        Resume(*s);
     }
-    m_States.resize(w);
+    walk.clear();
+    late.clear();
+    m_Walk = std::move(walk);
+    m_Late = std::move(late);
 }
 
 }  // namespace fl

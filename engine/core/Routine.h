@@ -115,17 +115,24 @@ struct RoutineWait {
 inline RoutineWait operator co_await(RoutineHandle h) { return RoutineWait{h}; }
 
 // Runs every routine of the engine. Owned by the engine; passes are called from the frame loop.
+//
+// Every operation costs O(1) per routine it touches, however many routines run: a routine is found
+// from its handle in constant time, each pass visits only the routines whose wait may end in it (one
+// queue per kind of wait, a heap for timed waits), a routine's waiters are listed on it, and an
+// owner's routines on the owner's entry. Within a pass routines go on in the order they started.
 class RoutineScheduler {
 public:
     RoutineScheduler();
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     RoutineHandle Start(Behaviour* owner, Routine routine);
     void Stop(RoutineHandle handle);
     void StopAll(const Behaviour* owner);
     void StopEverything();
     bool IsRunning(RoutineHandle handle) const;
-    size_t RunningCount() const;
+    size_t RunningCount() const { return m_Running; }
 
     // Frame passes: waits on frames and seconds after the frame updates; end-of-frame waits later.
     void RunFramePass(int frame, double gameTime, double realTime);
@@ -137,17 +144,55 @@ public:
 
 private:
     struct State;
+    struct Timer {
+        double until;
+        uint64_t id;
+    };
+    static bool Later(const Timer& a, const Timer& b) { return a.until > b.until; }
+    struct OwnerEntry {
+        const Behaviour* key = nullptr;
+        uint32_t head = 0, tail = 0;  // slots + 1 of the first and last routine; 0 when none
+    };
+    // A wait queue kept in start order: ids that arrive in order are appended, the rest are sorted
+    // in at the next pass (few: routines that went on outside the pass's order).
+    struct Queue {
+        std::vector<uint64_t> ordered, late;
+        void Push(uint64_t id);
+        void TakeInto(std::vector<uint64_t>& walk, std::vector<uint64_t>& late);
+        void Clear();
+    };
+
     State* Find(uint64_t id) const;
+    State& SlotAt(uint32_t slot) const;
+    State& Allocate();
+    void Release(State& s);
     void Resume(State& s);
     void Finish(State& s);
-    void Compact();
+    void LeaveWaitedRoutine(State& s);
+    void LinkOwner(State& s);
+    void UnlinkOwner(State& s);
+    OwnerEntry* FindOwner(const Behaviour* key);
+    OwnerEntry& AddOwner(const Behaviour* key);
+    void RemoveOwner(OwnerEntry& e);
+    void TakeDueTimers(std::vector<Timer>& heap, WaitKind kind, double now, int frame, std::vector<uint64_t>& due);
+    void DropStaleTimers(std::vector<Timer>& heap, WaitKind kind);
 
-    std::vector<std::unique_ptr<State>> m_States;
-    std::vector<std::unique_ptr<State>> m_Free;  // reused state records
-    uint64_t m_NextId = 1;
+    std::vector<std::unique_ptr<State[]>> m_Chunks;  // fixed-size blocks: states never move
+    uint32_t m_SlotCount = 0;
+    std::vector<uint32_t> m_FreeSlots;
+    uint64_t m_NextSerial = 1;
+    size_t m_Running = 0;
     uint64_t m_EofSerial = 0;
-    int m_PassDepth = 0;
-    bool m_NeedsCompact = false;
+
+    Queue m_NextFrame, m_EndOfFrame;
+    std::vector<Timer> m_GameTimers, m_RealTimers;  // min-heaps on `until`
+    size_t m_StaleTimers = 0;
+    // Scratch of the passes, kept for their capacity.
+    std::vector<uint64_t> m_Walk, m_Late;
+    std::vector<Timer> m_Held;
+
+    std::vector<OwnerEntry> m_Owners;  // open addressing, power-of-two size
+    size_t m_OwnerCount = 0;
 };
 
 }  // namespace fl

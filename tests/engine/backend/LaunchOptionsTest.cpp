@@ -50,6 +50,23 @@ TEST_F(LaunchOptionsTest, AScreenshotDefaultsToTheFirstFrame) {
     EXPECT_TRUE(o.help);
 }
 
+TEST_F(LaunchOptionsTest, ReadsTheAssetsFolderAndTheMonkey) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchArgs::Parse({"--assets=/opt/fl", "--monkey", "200", "--seed", "18446744073709551615",
+                                   "--monkey-wins"},
+                                  o, error))
+        << error;
+    EXPECT_EQ(o.assetsDir, "/opt/fl");
+    EXPECT_EQ(o.monkeyFrames, 200);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.monkeyWins);
+    ASSERT_TRUE(LaunchArgs::Parse({}, o, error));
+    EXPECT_EQ(o.monkeyFrames, 0);
+    EXPECT_EQ(o.seed, 1u);
+    EXPECT_TRUE(o.assetsDir.empty());
+}
+
 TEST_F(LaunchOptionsTest, BadArgumentsNameWhatIsWrong) {
     const struct {
         std::vector<std::string> args;
@@ -67,6 +84,12 @@ TEST_F(LaunchOptionsTest, BadArgumentsNameWhatIsWrong) {
         {{"--headless=yes"}, "takes no value"},
         {{"--data-dir"}, "--data-dir"},
         {{"extra"}, "extra"},
+        {{"--assets"}, "--assets needs a value"},
+        {{"--assets="}, "--assets needs a folder"},
+        {{"--monkey", "0"}, "--monkey expects"},
+        {{"--monkey", "many"}, "many"},
+        {{"--monkey", "5", "--seed", "-3"}, "--seed expects"},
+        {{"--monkey-wins"}, "needs --monkey"},
     };
     for (const auto& c : cases) {
         LaunchOptions o;

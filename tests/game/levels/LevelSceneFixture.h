@@ -57,7 +57,7 @@ protected:
     }
     // Play, then the frames the camera needs to settle on the board.
     void Play() {
-        Tap("Canvas/StartScreen/Play");
+        Tap("Canvas/SafeArea/StartScreen/Play");
         Step(80);
     }
 
