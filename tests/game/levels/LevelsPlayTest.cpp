@@ -2,6 +2,8 @@
 // its source file gives: it loads without a fault, is won without a crash, and is decided briskly.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "game/core/LevelHint.h"
 #include "game/levels/LevelSceneFixture.h"
@@ -17,6 +19,8 @@ struct LevelCase {
     int index;
     std::string path;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.index << ": " << c.path; }
 
 std::vector<LevelCase> AllLevels() {
     std::vector<LevelCase> out;
