@@ -4,7 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/ISingelton.h"
@@ -24,8 +23,6 @@ public:
         static_assert(std::is_base_of_v<fl::Component, T> && std::is_base_of_v<ISingelton, T>,
                       "Singleton<T> is for components that implement ISingelton");
         if (T* live = s_Instance.Get()) return live;
-        // A quit that the engine has since forgotten (the world was reset for another run) is over.
-        if (s_IsQuitting && !fl::Application::QuitRequested()) s_IsQuitting = false;
         T* found = fl::FindObjectOfType<T>();
         s_Instance = found;
         if (!found) {

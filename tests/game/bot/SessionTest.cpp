@@ -1,6 +1,10 @@
 // The executable's command line through its runner, with a null backend: exit statuses, autoplay over
 // the build's levels, level validation, and the recorded bot wins kept in replays/ playing back alike.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -21,12 +25,28 @@ const std::string kReplays = std::string(FL_SOURCE_DIR) + "/tests/game/bot/repla
 
 class SessionTest : public flow::test::GameCoreTest {
 protected:
+    // Each run in a child process of its own, as the executable runs: nothing of one run (the quit it
+    // ends with, singletons, the store) reaches the next.
     int Run(std::vector<std::string> args) {
         out.str("");
         err.str("");
-        fl::LogCapture quiet;
-        return bot::RunCommandLine(args, nullptr, [](const fl::LaunchOptions&) { return std::make_unique<fl::NullBackend>(); },
-                                   out, err);
+        const std::string outFile = m_Data.File("run.out"), errFile = m_Data.File("run.err");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::ofstream o(outFile), e(errFile);
+            fl::LogCapture quiet;
+            const int code = bot::RunCommandLine(
+                args, nullptr, [](const fl::LaunchOptions&) { return std::make_unique<fl::NullBackend>(); }, o, e);
+            o.flush();
+            e.flush();
+            _exit(code);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+        out << Read(outFile);
+        err << Read(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path);
