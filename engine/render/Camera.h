@@ -24,6 +24,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("FieldOfView", m_FieldOfView);
+        v("MinHorizontalFieldOfView", m_MinHorizontalFieldOfView);
         v("NearClipPlane", m_Near);
         v("FarClipPlane", m_Far);
         v("Orthographic", m_Orthographic);
@@ -43,6 +44,12 @@ public:
     // Full vertical angle in degrees (perspective only).
     float FieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float degrees);
+    // Full horizontal angle in degrees that a narrow viewport still shows: a tall phone widens the
+    // vertical angle instead of cutting the sides off. 0: off.
+    float MinHorizontalFieldOfView() const { return m_MinHorizontalFieldOfView; }
+    void SetMinHorizontalFieldOfView(float degrees) { m_MinHorizontalFieldOfView = degrees; }
+    // The vertical angle drawn with: FieldOfView, widened for MinHorizontalFieldOfView.
+    float VerticalFieldOfView() const;
     float NearClipPlane() const { return m_Near; }
     void SetNearClipPlane(float d);
     float FarClipPlane() const { return m_Far; }
@@ -104,6 +111,7 @@ private:
     Vector3 ViewportToCameraSpace(float vx, float vy, float z) const;
 
     float m_FieldOfView = 60.0f;
+    float m_MinHorizontalFieldOfView = 0;
     float m_Near = 0.3f;
     float m_Far = 1000.0f;
     bool m_Orthographic = false;

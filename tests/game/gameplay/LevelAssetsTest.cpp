@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ struct LevelSolution {
     std::vector<std::vector<std::pair<float, float>>> routes;
     int coins;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const LevelSolution& s, std::ostream* os) {
+    *os << s.path << " (routes: " << s.routes.size() << ", coins: " << s.coins << ")";
+}
 
 class LevelAssetsTest : public PlaneLevelTest, public ::testing::WithParamInterface<LevelSolution> {
 protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "game/gameplay/PlaneLevelFixture.h"
@@ -60,6 +62,10 @@ struct ReachCase {
     float firstZ;  // half of it is left after one step at moveSpeed 25
     size_t pointsLeft;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name << " (first z " << c.firstZ << ", " << c.pointsLeft << " left)";
+}
 
 class PlaneReachTest : public PlaneFlightTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -89,6 +95,9 @@ struct BankCase {
     Vector3 target;
     float roll;
 };
+void PrintTo(const BankCase& c, std::ostream* os) {
+    *os << c.name << " (toward " << c.target.x << ", " << c.target.y << ", " << c.target.z << "; roll " << c.roll << ")";
+}
 
 class PlaneBankTest : public PlaneFlightTest, public ::testing::WithParamInterface<BankCase> {};
 
@@ -207,6 +216,9 @@ struct SmoothCase {
     std::vector<Vector3> in;
     std::vector<Vector3> out;
 };
+void PrintTo(const SmoothCase& c, std::ostream* os) {
+    *os << c.name << " (between: " << c.n << ", points in: " << c.in.size() << ", out: " << c.out.size() << ")";
+}
 
 class SmoothLineTest : public PlaneLevelTest, public ::testing::WithParamInterface<SmoothCase> {};
 
