@@ -91,7 +91,8 @@ public:
     virtual void OnAppFocus(bool /*focused*/) {}
     virtual void OnAppQuit() {}
 
-    // Resumable routines owned by this behaviour; they stop when it is disabled or destroyed.
+    // Resumable routines owned by this behaviour; they stop when it is destroyed or its object is
+    // deactivated. Disabling the behaviour alone leaves them running.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();

@@ -75,14 +75,18 @@ const CameraData* CameraManager::CurrentCameraPositionByGameState() const {
     return game ? CameraDictExtensions::GetByKey(CameraPositions, game->GameState()) : nullptr;
 }
 
+// The presence test reads the asset's list, the entry comes from the component's own copy: an entry
+// the copy lacks kills the running tweens and places nothing. Without an asset there is no entry.
 void CameraManager::ApplyPosition() {
-    if (!CameraDictExtensions::ContainsKey(CameraPositions, m_CameraState)) return;
+    const ::CameraDatas* datas = CameraDatas.Get();
+    if (!datas || !CameraDictExtensions::ContainsKey(datas->CameraPositions, m_CameraState)) return;
     Place(CurrentCameraPositionByCameraState());
 }
 
 void CameraManager::ApplyPositionGameState() {
     GameManager* game = Game();
-    if (!game || !CameraDictExtensions::ContainsKey(CameraPositions, game->GameState())) return;
+    const ::CameraDatas* datas = CameraDatas.Get();
+    if (!game || !datas || !CameraDictExtensions::ContainsKey(datas->CameraPositions, game->GameState())) return;
     Place(CurrentCameraPositionByGameState());
 }
 

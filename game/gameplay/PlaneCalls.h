@@ -6,6 +6,9 @@
 
 class KeyCollecting;
 
+// What a plane lived through, for sound and haptic feedback.
+enum class PlaneMoment { DrawBegin, DrawPoint, PathDone, Coin, Key, Crash, Landed };
+
 class PlaneCalls {
 public:
     // CameraManager.Instance.Shake(magnitude); 0 keeps the strength stored in the camera manager.
@@ -19,6 +22,13 @@ public:
         return call;
     }
 
+    // The feedback service (sound and haptics); nothing until one is installed.
+    static std::function<void(PlaneMoment)>& Feedback() {
+        static std::function<void(PlaneMoment)> call;
+        return call;
+    }
+
     static void Shake(float i_Magnitude);
+    static void Tell(PlaneMoment i_Moment);
     static KeyCollecting* FindKeyPanel();
 };

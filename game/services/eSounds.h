@@ -13,4 +13,10 @@ enum class eSounds : int32_t {
     Unlock = 7,
     LeftHit = 8,
     RightHit = 9,
+    // The game's own moments, after the table above so its values stay as they are.
+    Draw = 10,
+    PathDone = 11,
+    Crash = 12,
+    Lose = 13,
+    Button = 14,
 };

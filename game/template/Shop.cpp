@@ -1,5 +1,6 @@
 #include "game/template/Shop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,53 +9,31 @@
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManager.h"
-#include "game/core/StorageManager.h"
 
 FL_REGISTER(Shop)
 
-int Shop::LockedCount() const {
-    int n = 0;
-    for (const auto& item : images) n += item && !item->IsUnlocked();
-    return n;
-}
-
-int Shop::DrawLocked() const {
-    const int locked = LockedCount();
-    if (locked == 0) return -1;
-    int k = fl::Random::Range(0, locked);
-    for (size_t i = 0; i < images.size(); ++i)
-        if (images[i] && !images[i]->IsUnlocked() && k-- == 0) return static_cast<int>(i);
-    return -1;
-}
-
 void Shop::RandomUnlock() {
     const std::string name = "Shop '" + GetSceneObject()->Name() + "'";
-    // A second tap during the animation would charge again for the same show.
-    if (m_Animating) {
-        fl::Log::Info(name + ": an unlock is already running", this);
-        return;
-    }
-    if (LockedCount() == 0) {
-        fl::Log::Warning(name + ": every item is unlocked already; nothing charged", this);
-        return;
-    }
     GameManager* game = GameManager::Instance();
-    StorageManager* storage = StorageManager::Instance();
-    if (!game || !storage) {
+    if (!game) {
         fl::Log::Error(name + ": no game manager to take the money", this);
         return;
     }
-    if (storage->PlayerMoney() < static_cast<float>(kUnlockPrice)) {
-        fl::Log::Warning(name + ": an unlock costs " + std::to_string(kUnlockPrice) + ", the player has " +
-                             std::to_string(static_cast<int>(storage->PlayerMoney())), this);
+    // An inactive shop cannot run its show; taking the money then would buy nothing.
+    if (!GetSceneObject()->ActiveInHierarchy()) {
+        fl::Log::Error(name + ": the shop is inactive; nothing charged", this);
         return;
     }
+    // The price is taken without a look at the balance: money can go below zero.
     game->UpdateMoney(-kUnlockPrice);
-    m_Animating = true;
-    StartRoutine(ColorAnimation());
+    const int show = ++m_ShowSerial;
+    m_Shows.push_back({show, {}});
+    const fl::RoutineHandle handle = StartRoutine(ColorAnimation(show));
+    for (Show& s : m_Shows)
+        if (s.serial == show) s.routine = handle;
 }
 
-fl::Routine Shop::ColorAnimation() {
+fl::Routine Shop::ColorAnimation(int show) {
     float interval = changeInterval;
     if (!std::isfinite(interval) || interval < 0) {
         // Such a wait would never end and the paid unlock would never come.
@@ -64,32 +43,51 @@ fl::Routine Shop::ColorAnimation() {
     }
     const float t0 = fl::Time::ElapsedTime();
     while (fl::Time::ElapsedTime() - t0 < animationDuration) {
-        const int drawn = DrawLocked();
-        if (drawn >= 0) highlightedIndex = drawn;
+        // Unlocked items are drawn too, so an unlock can land on one again.
+        highlightedIndex = fl::Random::Range(0, static_cast<int>(images.size()));
         for (size_t i = 0; i < images.size(); ++i)
             if (ShopItem* item = images[i].Get())
                 item->ChangeColor(static_cast<int>(i) == highlightedIndex ? m_HighLightColor : m_DefaultColor);
         co_await fl::WaitSeconds{interval};
     }
     co_await fl::WaitSeconds{interval};
+    std::erase_if(m_Shows, [show](const Show& s) { return s.serial == show; });
     UnlockItem();
 }
 
 void Shop::UnlockItem() {
-    m_Animating = false;
-    auto valid = [this](int i) {
-        return i >= 0 && i < static_cast<int>(images.size()) && images[static_cast<size_t>(i)] &&
-               !images[static_cast<size_t>(i)]->IsUnlocked();
-    };
-    // The paid unlock always lands on a locked item, also when the show never drew one.
-    if (!valid(highlightedIndex)) highlightedIndex = DrawLocked();
-    if (!valid(highlightedIndex)) return;
+    if (highlightedIndex < 0 || highlightedIndex >= static_cast<int>(images.size()) ||
+        !images[static_cast<size_t>(highlightedIndex)]) {
+        fl::Log::Warning("Shop '" + GetSceneObject()->Name() + "': no item at index " +
+                             std::to_string(highlightedIndex) + " to unlock",
+                         this);
+        return;
+    }
     ShopItem* item = images[static_cast<size_t>(highlightedIndex)].Get();
     item->ChangeColor(m_DefaultColor);
     item->Unlock();
 }
 
-void Shop::OnDisabled() {
-    // The routine stops with the shop; what was paid for is handed over at once.
-    if (m_Animating) UnlockItem();
+void Shop::HandOverStoppedShows() {
+    // Each paid show that was stopped before its end hands its item over once, here.
+    while (true) {
+        auto it = std::find_if(m_Shows.begin(), m_Shows.end(), [](const Show& s) { return !s.routine.IsRunning(); });
+        if (it == m_Shows.end()) return;
+        m_Shows.erase(it);
+        UnlockItem();
+    }
 }
+
+void Shop::OnEnabled() { HandOverStoppedShows(); }
+
+void Shop::OnDisabled() {
+    // Switching only the component off leaves its routines running: the shows go on and unlock at
+    // their end. Still enabled here means the object is being deactivated or destroyed, and the
+    // routines stop right after this step; stop them now and hand over what was paid for.
+    if (!Enabled()) return;
+    StopAllRoutines();
+    HandOverStoppedShows();
+}
+
+// A shop switched off and then destroyed gets no disable step: its stopped shows are settled here.
+void Shop::OnDestroyed() { HandOverStoppedShows(); }

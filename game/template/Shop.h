@@ -1,6 +1,6 @@
 #pragma once
-// A random-unlock shop: an unlock costs 200 money, highlights random locked items for a while and
-// then unlocks the one highlighted last.
+// A random-unlock shop: an unlock costs 200 money, highlights random items for a while and then
+// unlocks the one highlighted last.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,11 +25,11 @@ public:
         m("RandomUnlock", &Shop::RandomUnlock);
     }
 
-    // Refused, with nothing charged, while an unlock runs, when every item is unlocked, or when the
-    // money does not cover the price.
+    // Takes the price whatever the balance and starts a show; a second call during a show charges
+    // again and runs a second show beside the first. Each payment unlocks one item.
     void RandomUnlock();
 
-    bool IsAnimating() const { return m_Animating; }
+    bool IsAnimating() const { return !m_Shows.empty(); }
     int HighlightedIndex() const { return highlightedIndex; }
 
     // Editor data, open to set-up code.
@@ -43,14 +43,20 @@ public:
         m_HighLightColor = i_Highlight;
     }
 
+    void OnEnabled() override;
     void OnDisabled() override;
+    void OnDestroyed() override;
 
 private:
-    fl::Routine ColorAnimation();
+    // One paid show whose item is not handed over yet.
+    struct Show {
+        int serial;
+        fl::RoutineHandle routine;
+    };
+
+    fl::Routine ColorAnimation(int show);
     void UnlockItem();
-    int LockedCount() const;
-    // A random locked item's index, or -1 when none is left.
-    int DrawLocked() const;
+    void HandOverStoppedShows();
 
     std::vector<fl::Ref<ShopItem>> images;
     float changeInterval = 1;
@@ -58,5 +64,6 @@ private:
     fl::Color m_DefaultColor = fl::Color::White();
     fl::Color m_HighLightColor = fl::Color::White();
     int highlightedIndex = 0;
-    bool m_Animating = false;
+    std::vector<Show> m_Shows;
+    int m_ShowSerial = 0;
 };

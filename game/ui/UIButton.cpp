@@ -51,6 +51,7 @@ void UIButton::OnPointerUp(fl::PointerEventData&) {
 // release or until it is enabled again (its panel shown again).
 void UIButton::OnPointerClick(fl::PointerEventData&) {
     if (!interactable) return;
+    if (auto& feedback = ClickFeedback()) feedback();
     OnMouseClick.Invoke(this);
     if (scaleFx && PressedScaleIsSound()) GetTransform()->SetLocalScale(m_v3InitScaleButton * scaleRatio);
 }

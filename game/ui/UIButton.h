@@ -1,6 +1,8 @@
 #pragma once
 // A touch target that reports press, release and click to its listeners and shrinks (or grows) by
 // scaleRatio while it is held.
+#include <functional>
+
 #include "engine/math/Vector3.h"
 #include "engine/ui/EventSystem.h"
 #include "game/ui/UIButtonEvent.h"
@@ -30,6 +32,12 @@ public:
     void OnPointerDown(fl::PointerEventData& eventData) final;
     void OnPointerUp(fl::PointerEventData& eventData) final;
     void OnPointerClick(fl::PointerEventData& eventData) override;
+
+    // Called for every click that a button answers (the click sound); installed by the feedback service.
+    static std::function<void()>& ClickFeedback() {
+        static std::function<void()> call;
+        return call;
+    }
 
     // The resting local scale, taken when the component woke.
     const fl::Vector3& RestingScale() const { return m_v3InitScaleButton; }

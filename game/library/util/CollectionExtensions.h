@@ -8,14 +8,18 @@
 // std::out_of_range with the message given below; nothing is changed then.
 //
 // Random sources: "shared" draws from fl::Random; the ShuffleListExtensions shuffles make a fresh
-// generator per call, seeded from fl::Random, so seeding fl::Random makes every helper repeatable.
+// generator per call with an automatic seed and never draw from fl::Random, so seeding fl::Random
+// does not make them repeatable and they leave its sequence as it was.
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <ranges>
 #include <span>
 #include <sstream>
@@ -39,10 +43,12 @@ namespace OrvaneLibrary::Helpers::detail {
 // Marks "no predicate" in FirstByGeneratedValue.
 struct NoPredicate {};
 
-// A small generator made fresh for one call (splitmix64), seeded from the shared generator.
+// A small generator made fresh for one call (splitmix64). The seed mixes the system's entropy source
+// with the clock and a call counter, so two calls in a row are independent even where the entropy
+// source is weak.
 class FreshGenerator {
 public:
-    FreshGenerator() : m_State((uint64_t{fl::Random::NextBits()} << 32) | fl::Random::NextBits()) {}
+    FreshGenerator() : m_State(AutoSeed()) {}
     uint64_t Next() {
         uint64_t z = (m_State += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -61,6 +67,14 @@ public:
     double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
 
 private:
+    static uint64_t AutoSeed() {
+        static std::atomic<uint64_t> calls{0};
+        std::random_device device;
+        const uint64_t entropy = (uint64_t{device()} << 32) | device();
+        const auto clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return entropy ^ (clock * 0x9E3779B97F4A7C15ull) ^ (calls.fetch_add(1) << 17);
+    }
+
     uint64_t m_State;
 };
 

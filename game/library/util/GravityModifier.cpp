@@ -24,18 +24,9 @@ void GravityModifier::Begin() {
         fl::Log::Error("GravityModifier on '" + GetSceneObject()->Name() + "': its ConstantForce is gone", this);
         return;
     }
-    if (isFloating) {
-        const fl::Vector3 gravity = fl::Physics::Gravity();
-        gravityFactor = -gravity.y;
-        // A force of -g alone would cancel gravity only for a mass of 1 and an upright body; the
-        // world force -g x mass cancels it for any mass, rotation and gravity direction. A body that
-        // ignores gravity has nothing to cancel.
-        const auto* body = GetComponent<fl::Rigidbody>();
-        const float mass = body && body->UseGravity() ? body->Mass() : 0.0f;
-        force->SetRelativeForce(fl::Vector3::Zero());
-        force->SetForce(gravity * -mass);
-        return;
-    }
+    // Floating sets a force, not an acceleration: the world gravity is cancelled exactly only for
+    // an upright body of mass 1.
+    if (isFloating) gravityFactor = -fl::Physics::Gravity().y;
     force->SetRelativeForce({0, gravityFactor, 0});
 }
 

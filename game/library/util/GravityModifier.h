@@ -14,11 +14,10 @@ public:
         v("gravityFactor", gravityFactor);
     }
 
-    // Cancel the world gravity. gravityFactor then becomes -(vertical world gravity), e.g. 9.81, and
-    // the body gets the world force -gravity x mass (none when it ignores gravity), so it floats
-    // whatever its mass and rotation.
+    // Let the body float: gravityFactor becomes -(vertical world gravity), e.g. 9.81. That force
+    // cancels the gravity only for a mass of 1 on an upright body.
     bool isFloating = false;
-    // Force along the object's own up axis, applied every physics step (when not floating).
+    // Force along the object's own up axis, applied every physics step.
     float gravityFactor = 0;
 
     void Wake() override;

@@ -127,15 +127,48 @@ TEST_F(CameraTest, EnablingPlacesFromTheOwnListThenTakesTheAssetsList) {
     EXPECT_EQ(zoom->LocalPosition(), Vector3::Zero());  // zoom level 0 on enable
 }
 
-TEST_F(CameraTest, AnAssetEntryMissingFromTheOwnListIsNoEntry) {
-    Build({});
-    datas->CameraPositions.push_back(ByCamera(CameraStates::Start, {0, 3, -4}, {30, 0, 0}));
-    manager->SetCameraState(CameraStates::Start);
-    EXPECT_EQ(Tween::CountOf(hand), 0);
-    EXPECT_EQ(hand->LocalPosition(), Vector3::Zero());
+// Whether a state has an entry is read from the asset's list; the entry itself from the component's copy.
+TEST_F(CameraTest, ThePresenceTestReadsTheAssetsListAndTheEntryComesFromTheOwnCopy) {
+    struct Case {
+        const char* what;
+        bool inAsset, inOwnList, byGameState;
+        bool killsRunningTweens;
+    };
+    const Case cases[] = {
+        {"camera state only in the asset: tweens killed, nothing placed", true, false, false, true},
+        {"camera state only in the own copy: no entry, tweens go on", false, true, false, false},
+        {"game state only in the asset: tweens killed, nothing placed", true, false, true, true},
+        {"game state only in the own copy: no entry, tweens go on", false, true, true, false},
+    };
+    const CameraData start = ByCamera(CameraStates::Start, {0, 3, -4}, {30, 0, 0}, 1.0f);
+    Build({start});
+    GameManager* game = StartGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->SetGameState(GameStates::Idle);
+        manager->SetCameraState(CameraStates::Idle);  // neither has an entry
+        Settle();
+        hand->SetLocalPosition(Vector3::Zero());
+        datas->CameraPositions = {start};
+        manager->CameraPositions = {start};
+        const CameraData other = c.byGameState ? ByGame(GameStates::GameOver, {9, 9, 9}, {0, 90, 0})
+                                               : ByCamera(CameraStates::WinLevel, {9, 9, 9}, {0, 90, 0});
+        if (c.inAsset) datas->CameraPositions.push_back(other);
+        if (c.inOwnList) manager->CameraPositions.push_back(other);
+        manager->SetCameraState(CameraStates::Start);
+        Step(5);
+        const Vector3 midway = hand->LocalPosition();
+        if (c.byGameState) game->SetGameState(GameStates::GameOver);
+        else manager->SetCameraState(CameraStates::WinLevel);
+        EXPECT_EQ(Tween::CountOf(hand), c.killsRunningTweens ? 0 : 1);
+        EXPECT_EQ(Tween::CountOf(rotator), c.killsRunningTweens ? 0 : 1);
+        Settle();
+        if (c.killsRunningTweens) EXPECT_EQ(hand->LocalPosition(), midway);
+        else EXPECT_PLACED(Vector3(0, 3, -4), Vector3(30, 0, 0));
+    }
 }
 
-TEST_F(CameraTest, WithoutAssetTheOwnListStaysAndMissingPartsAreSkipped) {
+TEST_F(CameraTest, WithoutAssetNothingIsPlacedTheOwnListStaysAndMissingPartsAreSkipped) {
     Build({}, false);
     manager->CameraDatas = nullptr;
     manager->CameraPositions = {ByCamera(CameraStates::Start, {0, 3, -4}, {30, 0, 0})};
@@ -145,7 +178,7 @@ TEST_F(CameraTest, WithoutAssetTheOwnListStaysAndMissingPartsAreSkipped) {
     manager->SetCameraState(CameraStates::Start);
     manager->UpdateLevelZoom();
     Settle();
-    EXPECT_EQ(hand->LocalPosition(), Vector3(0, 3, -4));
+    EXPECT_EQ(hand->LocalPosition(), Vector3::Zero());
     EXPECT_EQ(manager->CameraPositions.size(), 1u);
     EXPECT_EQ(log.CountLevel(fl::LogLevel::Error), 0);
 }

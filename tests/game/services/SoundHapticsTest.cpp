@@ -13,6 +13,7 @@
 #include "game/core/StorageManager.h"
 #include "game/services/HapticManager.h"
 #include "game/services/SoundManager.h"
+#include "support/DiskAudio.h"
 
 namespace {
 
@@ -70,6 +71,31 @@ TEST_F(SoundManagerTest, NothingPlaysWhileSoundIsOffOrForAnEffectWithoutAnEntry)
     EXPECT_EQ(log.Entries().size(), 0u);
     m_Sound->PlaySoundFX(eSounds::Money);
     EXPECT_EQ(m_Source->OneShotCount(), 1);
+}
+
+// The same calls heard on a real device: the effect reaches the output, scaled by its volume, and
+// nothing does while sound is off.
+TEST_F(SoundManagerTest, EffectsReachTheOutputDeviceOnlyWhileSoundIsOn) {
+    if (!fl::test::DiskAudio::Available()) GTEST_SKIP() << "this SDL cannot write audio to a file";
+    std::vector<int16_t> loud(4410, 20000);
+    auto clip = fl::AudioClip::FromSamples(loud, 1, 44100, "loud");
+    m_Sound->SoundEffects.Set(eSounds::Money, SoundData{clip.get(), 0.5f});
+    struct Case {
+        bool soundOn;
+        int minPeak, maxPeak;
+    };
+    for (const Case c : {Case{true, 8000, 12000}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.soundOn ? "sound on" : "sound off");
+        fl::test::DiskAudio audio(m_Data.File(c.soundOn ? "on.raw" : "off.raw"));
+        ASSERT_TRUE(audio.Open());
+        Storage()->SetSoundOn(c.soundOn);
+        m_Sound->PlaySoundFX(eSounds::Money);
+        const std::vector<int16_t> samples = audio.Finish(0.3);
+        EXPECT_GT(samples.size(), 4000u);
+        const int peak = fl::test::DiskAudio::Peak(samples);
+        EXPECT_GE(peak, c.minPeak);
+        EXPECT_LE(peak, c.maxPeak);
+    }
 }
 
 TEST_F(SoundManagerTest, BrokenEditorDataIsReportedOnceAndPlaysNothing) {

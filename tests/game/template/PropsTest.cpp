@@ -403,30 +403,28 @@ TEST_F(ShopTest, TenHighlightsThenTheLastHighlightedItemUnlocks) {
     EXPECT_FALSE(shop->IsAnimating());
 }
 
-TEST_F(ShopTest, MoneyIsTakenOnlyForAnUnlockThatCanHappen) {
+TEST_F(ShopTest, ThePriceIsTakenWhateverTheBalanceAndEachPaymentRunsItsOwnShow) {
     struct Case {
         const char* what;
         float money;
-        int alreadyUnlocked;
-        bool animating;
+        int taps;
         float moneyAfter;
-        bool starts;
     };
     const Case cases[] = {
-        {"enough", 200, 0, false, 0, true},
-        {"150 is short: nothing taken, never below zero", 150, 0, false, 150, false},
-        {"a second tap during the show", 600, 0, true, 400, false},
-        {"everything already unlocked", 600, 4, false, 600, false},
+        {"enough", 200, 1, 0},
+        {"150 leaves -50", 150, 1, -50},
+        {"a second tap during the show charges again", 600, 2, 200},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < c.alreadyUnlocked; ++i) items[static_cast<size_t>(i)]->Unlock();
         SetMoney(c.money);
-        if (c.animating) shop->RandomUnlock();
-        shop->RandomUnlock();
+        for (int i = 0; i < c.taps; ++i) shop->RandomUnlock();
         EXPECT_EQ(Money(), c.moneyAfter) << c.what;
-        EXPECT_EQ(shop->IsAnimating(), c.starts || c.animating) << c.what;
-        Step(100, 0.125f);  // let any show finish
+        EXPECT_TRUE(shop->IsAnimating()) << c.what;
+        Step(100, 0.125f);  // let every show finish
         EXPECT_FALSE(shop->IsAnimating()) << c.what;
+        // Two shows share highlightedIndex and may land on the same item: one or two unlocked.
+        EXPECT_GE(UnlockedCount(), 1) << c.what;
+        EXPECT_LE(UnlockedCount(), c.taps) << c.what;
         // Reset the items for the next case.
         for (size_t i = 0; i < items.size(); ++i) {
             questions[i]->SetActive(true);
@@ -435,25 +433,84 @@ TEST_F(ShopTest, MoneyIsTakenOnlyForAnUnlockThatCanHappen) {
     }
 }
 
-TEST_F(ShopTest, UnlocksLandOnLockedItemsOnly) {
-    SetMoney(800);
-    for (int round = 1; round <= 4; ++round) {
-        shop->RandomUnlock();
-        Step(100, 0.125f);
-        EXPECT_EQ(UnlockedCount(), round) << "round " << round;
-    }
-    EXPECT_EQ(Money(), 0);
-    shop->RandomUnlock();
-    EXPECT_EQ(Money(), 0) << "nothing left to buy";
-}
-
-TEST_F(ShopTest, ClosingTheShopDuringTheShowHandsTheItemOver) {
+TEST_F(ShopTest, TheDrawIncludesItemsThatAreUnlockedAlready) {
+    for (ShopItem* item : items) item->Unlock();
     SetMoney(200);
     shop->RandomUnlock();
-    Step(8, 0.125f);
-    shopObject->SetActive(false);
-    EXPECT_EQ(UnlockedCount(), 1);
+    EXPECT_EQ(Money(), 0) << "charged even with nothing new to get";
+    Step(100, 0.125f);
     EXPECT_FALSE(shop->IsAnimating());
+    EXPECT_EQ(UnlockedCount(), 4);
+    const int landed = shop->HighlightedIndex();
+    ASSERT_GE(landed, 0);
+    ASSERT_LT(landed, 4);
+    EXPECT_TRUE(backgrounds[static_cast<size_t>(landed)]->Color() == kDefault);
+}
+
+TEST_F(ShopTest, AnInactiveShopTakesNoMoney) {
+    fl::LogCapture log;
+    SetMoney(300);
+    shopObject->SetActive(false);
+    shop->RandomUnlock();
+    EXPECT_EQ(Money(), 300);
+    EXPECT_EQ(log.CountLevel(fl::LogLevel::Error), 1);
+}
+
+// One payment unlocks one item, however the shop is switched off during the show. Switching only the
+// component off leaves its routine running, so the item comes at the show's end; deactivating or
+// destroying stops the routine, so the item is handed over at once.
+TEST_F(ShopTest, OnePaymentUnlocksOneItemWhenTheShopIsSwitchedOffDuringTheShow) {
+    enum class Off { DisableComponent, DeactivateObject, DestroyShop, DisableThenDeactivate, DisableThenDestroy };
+    struct Case {
+        const char* what;
+        Off off;
+        bool handedOverAtOnce;
+    };
+    const Case cases[] = {
+        {"component disabled: the show goes on", Off::DisableComponent, false},
+        {"object deactivated", Off::DeactivateObject, true},
+        {"shop destroyed", Off::DestroyShop, true},
+        {"disabled, then its object deactivated", Off::DisableThenDeactivate, false},
+        {"disabled, then destroyed", Off::DisableThenDestroy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t i = 0; i < items.size(); ++i) {
+            questions[i]->SetActive(true);
+            pictures[i]->SetActive(false);
+        }
+        SetMoney(200);
+        shop->RandomUnlock();
+        Step(8, 0.125f);
+        switch (c.off) {
+            case Off::DisableComponent: shop->SetEnabled(false); break;
+            case Off::DeactivateObject: shopObject->SetActive(false); break;
+            case Off::DestroyShop: fl::DestroyImmediate(shop); break;
+            case Off::DisableThenDeactivate:
+            case Off::DisableThenDestroy: shop->SetEnabled(false); break;
+        }
+        EXPECT_EQ(UnlockedCount(), c.handedOverAtOnce ? 1 : 0) << "right after switching off";
+        if (c.off == Off::DisableThenDeactivate) {
+            shopObject->SetActive(false);  // this stops the show, with no disable step
+            shopObject->SetActive(true);
+            EXPECT_EQ(UnlockedCount(), 0) << "the shop is still switched off";
+            shop->SetEnabled(true);  // back on: the stopped show is settled
+        }
+        if (c.off == Off::DisableThenDestroy) fl::DestroyImmediate(shop);
+        Step(100, 0.125f);
+        EXPECT_EQ(UnlockedCount(), 1) << "after the show's time has passed";
+        EXPECT_EQ(Money(), 0);
+        if (c.off != Off::DestroyShop && c.off != Off::DisableThenDestroy) {
+            EXPECT_FALSE(shop->IsAnimating());
+            shop->SetEnabled(true);
+            shopObject->SetActive(true);
+        } else {
+            shop = shopObject->AddComponent<Shop>();
+            std::vector<fl::Ref<ShopItem>> list(items.begin(), items.end());
+            shop->SetItems(list);
+            shop->SetColors(kDefault, kHighlight);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/core/StorageManager.h"
 #include "game/ui/LevelText.h"
 #include "game/ui/MoneyText.h"
+#include "game/ui/TogSound.h"
 #include "game/ui/TogVib.h"
 #include "game/ui/ScreensFixture.h"
 
@@ -140,6 +141,28 @@ TEST_F(TogVibTest, ShowsTheStoredSettingAndATapInvertsItTwoTapsReturn) {
     Tap();
     EXPECT_FALSE(Storage()->HapticsOn());
     EXPECT_EQ(m_Image->Sprite(), m_OffSprite.get());
+}
+
+// The sound switch works the same way on its own setting, and leaves the haptics switch alone.
+TEST_F(TogVibTest, TheSoundToggleInvertsTheSoundSwitchOnly) {
+    fl::SceneObject* o = m_Image->GetSceneObject();
+    m_Toggle->SetEnabled(false);
+    auto* sound = o->AddComponent<TogSound>();
+    sound->m_ButtonSprite = m_Image;
+    sound->m_Button = m_Button;
+    sound->m_OnSprite = m_OnSprite.get();
+    sound->m_OffSprite = m_OffSprite.get();
+    Storage()->SetSoundOn(true);
+    Storage()->SetHapticsOn(true);
+    Show();
+    EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
+    Tap();
+    EXPECT_FALSE(Storage()->SoundOn());
+    EXPECT_TRUE(Storage()->HapticsOn());
+    EXPECT_EQ(m_Image->Sprite(), m_OffSprite.get());
+    Tap();
+    EXPECT_TRUE(Storage()->SoundOn());
+    EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
 }
 
 TEST_F(TogVibTest, ATurnedOffToggleNeitherActsNorStripsOtherListenersOfItsButton) {

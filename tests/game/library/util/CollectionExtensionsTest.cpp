@@ -281,19 +281,29 @@ TEST_F(CollectionExtensionsTest, TheListAndArrayShufflesAreFairPermutations) {
     }
 }
 
-TEST_F(CollectionExtensionsTest, FreshGeneratorShufflesAreRepeatableUnderASeedAndIndependentCallToCall) {
-    auto shuffled = [] {
+TEST_F(CollectionExtensionsTest, FairShufflesUseTheirOwnAutoSeededGeneratorNotTheSharedOne) {
+    auto shuffledList = [] {
         std::vector<int> v(20);
         for (int i = 0; i < 20; ++i) v[static_cast<size_t>(i)] = i;
         ShuffleListExtensions::Shuffle(v);
         return v;
     };
-    fl::Random::InitState(77);
-    const auto first = shuffled();
-    const auto second = shuffled();
-    fl::Random::InitState(77);
-    EXPECT_EQ(shuffled(), first);
-    EXPECT_NE(first, second);  // a fresh generator per call, not the same one restarted
+    auto shuffledArray = [] {
+        std::array<int, 20> a{};
+        for (int i = 0; i < 20; ++i) a[static_cast<size_t>(i)] = i;
+        ShuffleListExtensions::Shuffle(a);
+        return std::vector<int>(a.begin(), a.end());
+    };
+    for (auto shuffled : {+shuffledList, +shuffledArray}) {
+        fl::Random::InitState(77);
+        const uint32_t untouched = fl::Random::NextBits();
+        fl::Random::InitState(77);
+        const auto first = shuffled();
+        EXPECT_EQ(fl::Random::NextBits(), untouched);  // the shared sequence goes on as if nothing drew
+        fl::Random::InitState(77);
+        // The same shared seed does not repeat the order: each call seeds itself (a repeat has odds 1/20!).
+        EXPECT_NE(shuffled(), first);
+    }
 }
 
 // ---- text ----

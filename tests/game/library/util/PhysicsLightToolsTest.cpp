@@ -63,8 +63,9 @@ TEST_F(GravityModifierTest, TheVerticalForceOrFloatingChangesTheFallOfTheBody) {
         {"off, factor along the body's own up", false, 9.81f, 1, {0, 0, 90}, g, 9.81f, {-9.81f, -9.81f, 0}},
         {"floating, mass 1", true, 0, 1, {}, g, 9.81f, {}},
         {"floating ignores the editor factor", true, 30, 1, {}, g, 9.81f, {}},
-        {"floating, mass 3", true, 0, 3, {}, g, 9.81f, {}},
-        {"floating, rotated body", true, 0, 2, {0, 0, 90}, g, 9.81f, {}},
+        // The factor is a force: a heavier body still sinks, a turned one is pushed sideways.
+        {"floating, mass 3", true, 0, 3, {}, g, 9.81f, {0, -9.81f * 2 / 3, 0}},
+        {"floating, rotated body of mass 2", true, 0, 2, {0, 0, 90}, g, 9.81f, {-9.81f / 2, -9.81f, 0}},
         {"floating under a weaker gravity", true, 0, 1, {}, {0, -5, 0}, 5, {}},
     };
     for (const Case& c : cases) {
@@ -108,15 +109,17 @@ TEST_F(GravityModifierTest, WakingAddsTheConstantForceAndTheBodyItPushes) {
     EXPECT_EQ(log.CountLevel(fl::LogLevel::Warning), 0);
 }
 
-TEST_F(GravityModifierTest, FloatingABodyThatIgnoresGravityAddsNoForce) {
+TEST_F(GravityModifierTest, FloatingSetsOnlyTheRelativeForceEvenOnABodyThatIgnoresGravity) {
     SceneObject* o = Make("Ghost");
     auto* rb = o->AddComponent<fl::Rigidbody>();
     rb->SetUseGravity(false);
     auto* gm = o->AddComponent<GravityModifier>();
     gm->isFloating = true;
     Step(50);
-    EXPECT_NEAR(rb->Velocity().y, 0, 1e-4f);
-    EXPECT_EQ(o->GetComponent<fl::ConstantForce>()->Force(), Vector3::Zero());
+    auto* cf = o->GetComponent<fl::ConstantForce>();
+    EXPECT_EQ(cf->RelativeForce(), Vector3(0, 9.81f, 0));
+    EXPECT_EQ(cf->Force(), Vector3::Zero());
+    EXPECT_NEAR(rb->Velocity().y, 9.81f, 2e-2f);  // nothing to cancel, so it rises
 }
 
 // ---- Magnet ----
