@@ -529,7 +529,13 @@ bool Prefs::Open(const std::string& path) {
     return store->IsPersistent();
 }
 
-void Prefs::Close() { Current().reset(); }
+void Prefs::Close() {
+    auto& store = Current();
+    if (store && !store->IsPersistent())
+        Log::Error("Progress of this session was not kept: preferences could not be written to " +
+                   Quoted(store->Path()));
+    store.reset();
+}
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }

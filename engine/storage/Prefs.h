@@ -96,7 +96,8 @@ public:
     // Points the facade at a given file, closing the current one. True when that file is in use
     // (false when it fell back to memory).
     static bool Open(const std::string& path);
-    // Closes the store; the next call opens the default file again.
+    // Closes the store; the next call opens the default file again. A store that kept its values
+    // in memory only says so: nothing of this session was kept.
     static void Close();
     // The store in use, opening the default one if none is.
     static PreferenceStore& Store();

@@ -447,5 +447,22 @@ TEST_F(PrefsTest, AFailingWriteIsLoggedOnceAndThenCounted) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
 }
 
+TEST_F(PrefsTest, ClosingAStoreKeptInMemorySaysProgressWasNotKept) {
+    test::TempDir::WriteBytes(m_Dir.File("file"), "x");
+    const std::string blocked = m_Dir.File("file") + "/prefs.db";
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(blocked));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_EQ(log.Count(LogLevel::Error, "Progress of this session was not kept: preferences could not be written to \"" +
+                                             blocked + "\""),
+              1);
+    // A store that kept its file says nothing.
+    ASSERT_TRUE(Prefs::Open(m_File));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 }  // namespace
 }  // namespace fl
