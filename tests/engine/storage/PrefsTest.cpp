@@ -12,6 +12,7 @@
 
 #include "support/TempDir.h"
 #include "engine/storage/FaultyVfs.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataPath.h"
 
@@ -445,6 +446,41 @@ TEST_F(PrefsTest, AFailingWriteIsLoggedOnceAndThenCounted) {
     store.SetInt("k", 3);
     FaultyVfs::SetFailWrites(false);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+}
+
+TEST_F(PrefsTest, ClosingAStoreKeptInMemorySaysProgressWasNotKept) {
+    test::TempDir::WriteBytes(m_Dir.File("file"), "x");
+    const std::string blocked = m_Dir.File("file") + "/prefs.db";
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(blocked));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_EQ(log.Count(LogLevel::Error, "Progress of this session was not kept: preferences could not be written to \"" +
+                                             blocked + "\""),
+              1);
+    // A store that kept its file says nothing.
+    ASSERT_TRUE(Prefs::Open(m_File));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// Folding the log in syncs the file; a coin picked up in a contact callback must not pay for it.
+TEST_F(PrefsTest, WritesNeverFoldTheLogInAndTheEndOfAFrameDoes) {
+    Engine::Get().Reset();
+    ASSERT_TRUE(Prefs::Open(m_File));
+    const int writes = PreferenceStore::kCheckpointPages + 50;
+    for (int i = 1; i <= writes; ++i) Prefs::SetInt("PlayerMoney", i);
+    EXPECT_GE(Prefs::Store().WalPages(), writes);
+    Engine::Get().Step(0.02f);
+    EXPECT_EQ(Prefs::Store().WalPages(), 0);
+    Prefs::SetInt("after", 1);
+    EXPECT_LE(Prefs::Store().WalPages(), 2);  // the log starts over
+    Prefs::Close();
+    PreferenceStore again(m_File);
+    EXPECT_EQ(again.GetInt("PlayerMoney"), writes);
+    EXPECT_EQ(again.GetInt("after"), 1);
+    Engine::Get().Reset();
 }
 
 }  // namespace
