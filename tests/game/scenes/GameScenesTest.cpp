@@ -144,6 +144,12 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     for (int frame = 0; frame < 1500 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameOver);
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 5);
+    // Failed by the crash, not by paths that end off the finish lines: both planes hit each other.
+    for (const auto& plane : level.Planes) {
+        ASSERT_TRUE(plane);
+        EXPECT_TRUE(plane->IsDead()) << plane->GetSceneObject()->Name() << " did not crash";
+        EXPECT_FALSE(plane->IsStopped) << "a crashed plane never counts as stopped";
+    }
 
     // The crash shakes the camera, strongest at first, fading to nothing.
     CameraManager* cameras = CameraManager::Instance();
