@@ -121,6 +121,7 @@ TEST_F(SessionTest, RecordedBotWinsReplayToTheSameResult) {
         if (e.path().extension() == ".replay") files.push_back(e.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
+        // Replays are input: after a deliberate change to a level or the UI, tools/record-replays.sh.
         EXPECT_EQ(Run({"--headless", "--replay", f}), 0) << f << "\n" << out.str() << err.str();
         EXPECT_NE(out.str().find("replay: the same result"), std::string::npos) << f << "\n" << out.str();
     }
