@@ -42,6 +42,8 @@ struct BotLevelCase {
     bool noFinishLine = false;
 };
 
+void PrintTo(const BotLevelCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelBotTest : public gameplay::test::PlaneLevelTest {
 protected:
     void Build(const BotLevelCase& c) {
