@@ -97,7 +97,7 @@ TEST_F(SessionTest, ExitStatusesOfTheCommandLine) {
 TEST_F(SessionTest, AutoplayWinsTheBuildsLevelsWithALinePerLevelAndASummary) {
     ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", "2", "--seed", "4", "--data-dir", m_Data.Path()}), 0) << out.str();
     const std::string text = out.str();
-    EXPECT_NE(text.find("level 1 (01-first-flight, 1 planes): won"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 1 (01-first-flight, 1 plane): won"), std::string::npos) << text;
     EXPECT_NE(text.find("level 2 (02-two-runways, 2 planes): won"), std::string::npos) << text;
     EXPECT_NE(text.find("autoplay: 2 levels played, 2 won, 0 lost"), std::string::npos) << text;
     // --level starts further on, as the screen numbers the levels.
@@ -121,6 +121,7 @@ TEST_F(SessionTest, RecordedBotWinsReplayToTheSameResult) {
         if (e.path().extension() == ".replay") files.push_back(e.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
+        // Replays are input: after a deliberate change to a level or the UI, tools/record-replays.sh.
         EXPECT_EQ(Run({"--headless", "--replay", f}), 0) << f << "\n" << out.str() << err.str();
         EXPECT_NE(out.str().find("replay: the same result"), std::string::npos) << f << "\n" << out.str();
     }
