@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     g.Step(100);
     g.Shoot("3-flight");
     for (int f = 0; f < 3000 && game->GameState() == GameStates::Playing; ++f) g.Step();
-    g.Step(110);
+    g.Step(95);
     g.Shoot("5-win");
 
     // The same level again with crossing paths: the crash, then the lose screen.
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     g.Draw(*level->Planes[0], {{3, 8}});
     g.Draw(*level->Planes[1], {{-3, 8}});
     for (int f = 0; f < 3000 && game->GameState() == GameStates::Playing; ++f) g.Step();
-    g.Step(14);
+    g.Step(8);
     g.Shoot("4-crash");
     g.Step(100);
     g.Shoot("6-lose");
