@@ -10,6 +10,10 @@ bash scripts/build.sh default
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --preset default
 
+# Every level file must load cleanly and be solved by the level bot in the real game (bounded).
+echo "== Level validation"
+timeout 120 ./build/default/flightlines --validate-levels
+
 if [ "${CI:-}" = "true" ] || [ "${FL_ASAN:-}" = "1" ]; then
   elapsed=$(( $(date +%s) - start ))
   # Leave the sanitizer run out when the first pass already took a large share of CI's time.

@@ -10,7 +10,7 @@
 
 namespace fl {
 
-struct RoutineScheduler::State {
+struct detail::RoutineState {
     uint64_t id = 0;  // 0 while the slot is free
     Routine::Handle handle;
     Ref<Behaviour> owner;
@@ -51,15 +51,8 @@ void Routine::Awaiter::await_suspend(std::coroutine_handle<promise_type> h) {
     uint64_t parent = h.promise().stateId;
     child = scheduler.Start(scheduler.OwnerOf(parent), std::move(*routine));
     // Even when the child finished at once the parent waits on it: Suspend sees it is done.
-    scheduler.Suspend(parent, WaitKind::Routine, 0, child.id);
+    scheduler.Suspend(*h.promise().state, WaitKind::Routine, 0, child.id);
 }
-
-namespace detail {
-void SuspendRoutine(uint64_t stateId, WaitKind kind, double amount, uint64_t other) {
-    Scheduler().Suspend(stateId, kind, amount, other);
-}
-bool RoutineFinished(uint64_t stateId) { return !Scheduler().IsRunning(RoutineHandle{stateId}); }
-}  // namespace detail
 
 namespace {
 // A handle's id holds the state's slot in its low bits and a serial above them: ids grow with the
@@ -221,6 +214,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     State& s = Allocate();
     s.handle = routine.Release();
     s.handle.promise().stateId = s.id;
+    s.handle.promise().scheduler = this;
+    s.handle.promise().state = &s;
     s.owner = owner;
     s.ownerKey = owner;
     LinkOwner(s);
@@ -292,9 +287,9 @@ void RoutineScheduler::Finish(State& s) {
     Release(s);
 }
 
-void RoutineScheduler::Suspend(uint64_t stateId, WaitKind kind, double amount, uint64_t other) {
-    State* s = Find(stateId);
-    if (!s || s->done) return;
+void RoutineScheduler::Suspend(State& state, WaitKind kind, double amount, uint64_t other) {
+    State* s = &state;
+    if (s->done) return;
     s->wait = kind;
     s->frame = Time::FrameCount();
     s->other = other;

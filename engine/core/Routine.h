@@ -21,6 +21,9 @@ namespace fl {
 
 class Behaviour;
 class RoutineScheduler;
+namespace detail {
+struct RoutineState;  // the scheduler's record of one routine
+}
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -35,7 +38,10 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Rou
 class Routine {
 public:
     struct promise_type {
-        uint64_t stateId = 0;  // set when the scheduler adopts the routine
+        // Set when the scheduler adopts the routine: awaiters reach its record without a search.
+        uint64_t stateId = 0;
+        RoutineScheduler* scheduler = nullptr;
+        detail::RoutineState* state = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         // Suspended at first so the scheduler can adopt it, then resumed inside StartRoutine.
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -83,19 +89,11 @@ private:
     Handle m_Handle;
 };
 
-namespace detail {
-// Records what the current routine waits for; called from the awaiters below.
-void SuspendRoutine(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
-bool RoutineFinished(uint64_t stateId);
-}  // namespace detail
-
 template <WaitKind K>
 struct TimedWait {
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-        detail::SuspendRoutine(h.promise().stateId, K, seconds, 0);
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 using WaitSeconds = TimedWait<WaitKind::GameSeconds>;
@@ -107,9 +105,7 @@ using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
 struct RoutineWait {
     RoutineHandle other;
     bool await_ready() const { return !other.IsRunning(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-        detail::SuspendRoutine(h.promise().stateId, WaitKind::Routine, 0, other.id);
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 inline RoutineWait operator co_await(RoutineHandle h) { return RoutineWait{h}; }
@@ -138,12 +134,12 @@ public:
     void RunFramePass(int frame, double gameTime, double realTime);
     void RunEndOfFramePass();
 
-    // Used by the awaiters.
-    void Suspend(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
+    // Used by the awaiters: records what the routine waits for.
+    void Suspend(detail::RoutineState& s, WaitKind kind, double amount, uint64_t other);
     Behaviour* OwnerOf(uint64_t stateId) const;
 
 private:
-    struct State;
+    using State = detail::RoutineState;
     struct Timer {
         double until;
         uint64_t id;
@@ -194,5 +190,16 @@ private:
     std::vector<OwnerEntry> m_Owners;  // open addressing, power-of-two size
     size_t m_OwnerCount = 0;
 };
+
+template <WaitKind K>
+void TimedWait<K>::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Routine::promise_type& p = h.promise();
+    if (p.scheduler) p.scheduler->Suspend(*p.state, K, seconds, 0);
+}
+
+inline void RoutineWait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Routine::promise_type& p = h.promise();
+    if (p.scheduler) p.scheduler->Suspend(*p.state, WaitKind::Routine, 0, other.id);
+}
 
 }  // namespace fl

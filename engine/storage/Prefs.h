@@ -5,14 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/RepeatedFailure.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fl {
 
 // One open preference database. Every write is committed before it returns; no call throws.
-// A file that cannot be opened or fails its checks is moved aside to "<file>.corrupt-<time>" and a
-// fresh one started; when even that fails the store lives in memory for the session.
+// A file whose content is damaged (not a database, failed integrity check, not our table) is moved
+// aside to "<file>.corrupt-<time>" and a fresh one started. A file that is fine but cannot be
+// written (read-only, a folder where its log goes) stays where it is: its values are copied into
+// memory and used for the session, and changes are not kept. When nothing works the store starts
+// empty in memory. A write that fails is logged once; repeats are counted until one succeeds.
 class PreferenceStore {
 public:
     explicit PreferenceStore(const std::string& path);
@@ -43,9 +48,17 @@ public:
 
 private:
     enum class ValueType : int { Int = 1, Float = 2, String = 3 };
+    // What opening found: usable, held by someone else, damaged content, or a file that is fine
+    // but cannot be used for writing.
+    enum class Outcome { Open, Busy, Damaged, Unwritable };
     struct Statements;
 
-    bool OpenAt(const std::string& file, std::string& reason, bool& busy);
+    static Outcome Classify(int sqliteCode);
+    Outcome OpenAt(const std::string& file, std::string& reason);
+    // Copies the values of file into a database in memory.
+    Outcome OpenSnapshot(const std::string& file, std::string& reason);
+    Outcome CheckContent(std::string& reason, bool& empty);
+    Outcome Finish(bool empty, std::string& reason);
     void OpenInMemory();
     void Release();
     // read(stmt, out) takes the value from the found row; false keeps the default.
@@ -56,9 +69,11 @@ private:
     void Store(const char* operation, std::string_view key, ValueType type, Bind bind);
     bool Run(const char* operation, sqlite3_stmt* stmt, std::string_view key);
     bool Ready(const char* operation) const;
-    void Report(const char* operation, std::string_view key) const;
+    void Report(RepeatedFailure& failures, const char* operation, std::string_view key) const;
 
     std::string m_Path;
+    mutable RepeatedFailure m_WriteFailures;
+    mutable RepeatedFailure m_ReadFailures;
     sqlite3* m_Db = nullptr;
     std::unique_ptr<Statements> m_Statements;
     bool m_Persistent = false;

@@ -43,10 +43,24 @@ void IOManager::CheckDirectory(const std::string& saveName) {
     if (ec) fl::Log::Error("IOManager: cannot create the save folder \"" + SaveFolder() + "\": " + ec.message());
 }
 
-bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fields) {
+namespace {
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& e : lines) all += (all.empty() ? "" : "; ") + e;
+    return all;
+}
+}  // namespace
+
+bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fields,
+                         const std::vector<std::string>& problems) {
     if (!CheckName(saveName, "Save")) return false;
     CheckDirectory(saveName);
     const std::string path = FilePath(saveName);
+    if (!problems.empty()) {
+        fl::Log::Error("IOManager.Save: cannot write \"" + path + "\": Load could not read back " + Joined(problems) +
+                       "; the file was left as it was");
+        return false;
+    }
     std::string text;
     try {
         text = fields.dump();
@@ -94,13 +108,13 @@ bool IOManager::LoadText(const std::string& saveName, const Reader& read) {
         fl::Log::Error("IOManager.Load: \"" + path + "\" holds text that is not JSON; nothing was changed");
         return false;
     }
-    std::vector<std::string> errors;
-    if (!read(j, path, errors)) {
-        std::string all;
-        for (const std::string& e : errors) all += (all.empty() ? "" : "; ") + e;
-        fl::Log::Error("IOManager.Load: \"" + path + "\" does not fit the object: " + all + "; nothing was changed");
+    std::vector<std::string> errors, warnings;
+    if (!read(j, path, errors, warnings)) {
+        fl::Log::Error("IOManager.Load: \"" + path + "\" does not fit the object: " + Joined(errors) +
+                       "; nothing was changed");
         return false;
     }
+    if (!warnings.empty()) fl::Log::Warning("IOManager.Load: \"" + path + "\": " + Joined(warnings));
     return true;
 }
 
