@@ -1,6 +1,6 @@
 // Renders the gallery of the game's moments offscreen: a path being drawn, planes in flight, a crash,
 // the win and the lose screen. It plays the build's scenes with scripted touches, the way the scene
-// tests do, and writes one PNG per moment.
+// tests do, and writes one PNG per moment; a last one shows the colour-blind marks.
 //
 //     flightlines_gallery --size 540x960 --out docs/screenshots --suffix portrait
 #include <cstdio>
@@ -26,7 +26,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kTwoPlaneLevel = 1;  // stored level index: the second level has two planes
+constexpr int kTwoPlaneLevel = 1;     // stored level index: the second level has two planes
+constexpr int kFourColourLevel = 8;  // the ninth has one plane of each colour
 
 struct Gallery {
     fl::PlatformBackend* backend = nullptr;
@@ -161,6 +162,17 @@ int main(int argc, char** argv) {
             g.Shoot("6-lose");
         }
     }
+
+    // The four colours with the colour-blind marks on.
+    fl::Engine::Get().Reset();
+    fl::Prefs::SetInt("CurrentLevel", kFourColourLevel);
+    fl::Prefs::SetInt("_ColourBlindOn", 1);
+    if (GameManager* game = g.StartGame(); game) {
+        g.Tap("Canvas/SafeArea/StartScreen/Play");
+        g.Step(60);
+        g.Shoot("7-colour-marks");
+    }
+    fl::Prefs::SetInt("_ColourBlindOn", 0);
 
     fl::Engine::Get().Reset();
     backend.Close();
