@@ -3,7 +3,10 @@
 // Included by .cpp files that register types (FL_REGISTER) and by the serialisation code.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -178,6 +181,10 @@ public:
                 m_Errors.push_back(path + ": expected an integer (enumeration), got " + j.type_name());
                 return;
             }
+            if (!FitsInteger<std::underlying_type_t<D>>(j)) {
+                m_Errors.push_back(path + ": " + j.dump() + " is out of range for this enumeration");
+                return;
+            }
             field = static_cast<D>(j.get<std::underlying_type_t<D>>());
         } else if constexpr (std::is_same_v<D, bool>) {
             if (j.is_boolean()) field = j.get<bool>();
@@ -191,6 +198,17 @@ public:
             if constexpr (std::is_integral_v<D>) {
                 if (!j.is_number_integer()) {
                     m_Errors.push_back(path + ": expected an integer, got a fraction");
+                    return;
+                }
+                if (!FitsInteger<D>(j)) {
+                    m_Errors.push_back(path + ": " + j.dump() + " is out of range for this integer");
+                    return;
+                }
+            } else {
+                // A number the field cannot hold would come back as infinity, which no save can carry.
+                const double v = j.get<double>();
+                if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<D>::max())) {
+                    m_Errors.push_back(path + ": " + j.dump() + " is out of range for this number");
                     return;
                 }
             }
@@ -214,6 +232,13 @@ public:
     const std::string& Where() const { return m_Where; }
 
 private:
+    template <class I>
+    static bool FitsInteger(const nlohmann::json& j) {
+        if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<I>::max());
+        const int64_t v = j.get<int64_t>();
+        if constexpr (std::is_unsigned_v<I>) return v >= 0 && static_cast<uint64_t>(v) <= std::numeric_limits<I>::max();
+        else return v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max();
+    }
     template <class Target>
     static Target* ResolveAs(Object* o);
     template <class Target>
