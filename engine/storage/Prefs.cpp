@@ -215,6 +215,8 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& reason, bool&
     if (code != SQLITE_OK) return fail(m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 2000);
+    // Closing folds the log into the file; a file that fails its checks must be moved as it was found.
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_Db, "main") == 1) return fail("it can only be opened read-only");
 
     std::vector<std::string> rows;
@@ -238,6 +240,7 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& reason, bool&
         code = sqlite3_errcode(m_Db);
         return fail(sqlite3_errmsg(m_Db));
     }
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
 }
 
