@@ -1,10 +1,13 @@
 #include "engine/storage/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -46,6 +49,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A process killed between creating its temporary file and renaming it leaves the file behind.
+// Those of processes that are gone are removed before the next write of the same target.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789-") != std::string::npos) continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == self) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string& error) {
@@ -53,6 +78,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         error = "Cannot write \"\": the path is empty";
         return false;
     }
+    RemoveStaleTemporaries(path);
     std::string tmp;
     int fd = CreateTemporary(path, tmp);
     if (fd < 0) {
