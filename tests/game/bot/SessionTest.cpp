@@ -97,12 +97,12 @@ TEST_F(SessionTest, ExitStatusesOfTheCommandLine) {
 TEST_F(SessionTest, AutoplayWinsTheBuildsLevelsWithALinePerLevelAndASummary) {
     ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", "2", "--seed", "4", "--data-dir", m_Data.Path()}), 0) << out.str();
     const std::string text = out.str();
-    EXPECT_NE(text.find("level 1 (Level1, 2 planes): won"), std::string::npos) << text;
-    EXPECT_NE(text.find("level 2 (Level2, 3 planes): won"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 1 (01-first-flight, 1 plane): won"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 2 (02-two-runways, 2 planes): won"), std::string::npos) << text;
     EXPECT_NE(text.find("autoplay: 2 levels played, 2 won, 0 lost"), std::string::npos) << text;
     // --level starts further on, as the screen numbers the levels.
     ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", "1", "--level", "4", "--data-dir", m_Data.Path()}), 0) << out.str();
-    EXPECT_NE(out.str().find("level 4 (Level4, 2 planes): won"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("level 4 (04-three-lanes, 3 planes): won"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("stored level 4"), std::string::npos) << out.str();
 }
 
@@ -110,7 +110,7 @@ TEST_F(SessionTest, ValidationPlaysEveryLevelFileAndPrintsATable) {
     ASSERT_EQ(Run({"--validate-levels"}), 0) << out.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("level file"), std::string::npos);
-    EXPECT_NE(text.find("levels/Level1.prefab.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("levels/01-first-flight.prefab.json"), std::string::npos) << text;
     EXPECT_NE(text.find(" 0 failed, 0 with load errors"), std::string::npos) << text;
     EXPECT_EQ(text.find("FAILED"), std::string::npos) << text;
 }
@@ -121,6 +121,7 @@ TEST_F(SessionTest, RecordedBotWinsReplayToTheSameResult) {
         if (e.path().extension() == ".replay") files.push_back(e.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
+        // Replays are input: after a deliberate change to a level or the UI, tools/record-replays.sh.
         EXPECT_EQ(Run({"--headless", "--replay", f}), 0) << f << "\n" << out.str() << err.str();
         EXPECT_NE(out.str().find("replay: the same result"), std::string::npos) << f << "\n" << out.str();
     }
@@ -154,7 +155,7 @@ TEST_F(SessionTest, ARecordedSessionReplaysAlikeAndLeavesThePlayersStoreAlone) {
     fl::Prefs::SetFloat("PlayerMoney", 123);
     fl::Prefs::Close();
     ASSERT_EQ(Run({"--headless", "--replay", file, "--data-dir", m_Data.Path()}), 0) << out.str() << err.str();
-    EXPECT_NE(out.str().find("won 1, lost 0, money 10, stored level 1"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("won 1, lost 0, money 0, stored level 1"), std::string::npos) << out.str();
     fl::DataPath::SetOverride(m_Data.Path());
     EXPECT_EQ(fl::Prefs::GetInt("CurrentLevel"), 7) << "a replay plays on a scratch store";
     EXPECT_EQ(fl::Prefs::GetFloat("PlayerMoney"), 123.0f);
