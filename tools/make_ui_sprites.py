@@ -67,14 +67,14 @@ def union(*ds):
 
 
 def paint(size, layers):
-    """layers: list of (distance function of (x, y), (r, g, b)) painted in order over transparency."""
+    """layers: list of (distance function of (x, y), (r, g, b[, alpha])) painted in order over transparency."""
     out = []
     for y in range(size):
         for x in range(size):
             px, py = x + 0.5, y + 0.5
             r = g = b = a = 0.0
             for fn, colour in layers:
-                c = cover(fn(px, py))
+                c = cover(fn(px, py)) * (colour[3] if len(colour) > 3 else 1.0)
                 if c <= 0:
                     continue
                 # "over" blending with premultiplied sums
@@ -133,6 +133,43 @@ def colourblind_off(x, y):
     return union(max(eye(x, y), -segment(x, y, 24, 24, 104, 104, 20)), segment(x, y, 24, 24, 104, 104, 9))
 
 
+def pad_mark(x, y):
+    h = union(box(x, y, 44, 64, 9, 30, 2), box(x, y, 84, 64, 9, 30, 2), box(x, y, 64, 64, 22, 7, 1))
+    return union(ring(x, y, 64, 64, 56, 9), h)
+
+
+def triangle(px, py, cx, cy, r):
+    """An equilateral triangle pointing up (PNG rows run downwards), centred on its middle."""
+    k = math.sqrt(3.0)
+    x, y = abs(px - cx), -(py - cy) + r * 0.25
+    d1 = (k * x + y) / 2 - r * 0.5
+    return max(d1, -y - r * 0.5)
+
+
+def diamond(px, py, cx, cy, r):
+    return (abs(px - cx) + abs(py - cy) - r) / math.sqrt(2.0)
+
+
+MARK_DARK = (0.08, 0.1, 0.14)
+
+
+def mark(shape):
+    """A white shape on a dark outline, readable on any of the four colours."""
+    return [(lambda x, y: shape(x, y, 64, 64, 50) - 9, MARK_DARK), (lambda x, y: shape(x, y, 64, 64, 50), WHITE)]
+
+
+def soft_blob(size, strength):
+    """Black, its alpha falling smoothly from `strength` at the centre to nothing at the edge."""
+    out = []
+    for y in range(size):
+        for x in range(size):
+            r = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+            t = max(0.0, min(1.0, (r - 0.35) / 0.65))
+            a = strength * (1 - t * t * (3 - 2 * t))
+            out += [0, 0, 0, int(round(a * 255))]
+    return out
+
+
 SPRITES = {
     # name: (size, layers, nine-slice border or None)
     "Round": (96, [(lambda x, y: box(x, y, 48, 48, 47, 47, 30), WHITE)], 40),
@@ -143,6 +180,14 @@ SPRITES = {
     "HapticsOff": (S, [(haptics_off, WHITE)], None),
     "ColourBlindOn": (S, [(colourblind_on, WHITE)], None),
     "ColourBlindOff": (S, [(colourblind_off, WHITE)], None),
+    # The coloured mark on a landing pad (tinted by the finish line's colour), and a plane's shadow.
+    "PadMark": (S, [(lambda x, y: circle(x, y, 64, 64, 50), (1, 1, 1, 0.4)), (pad_mark, WHITE)], None),
+    "Shadow": (64, None, None),
+    # Colour-blind marks, one per colour.
+    "MarkCircle": (S, mark(lambda x, y, cx, cy, r: circle(x, y, cx, cy, r * 0.85)), None),
+    "MarkTriangle": (S, mark(triangle), None),
+    "MarkDiamond": (S, mark(diamond), None),
+    "MarkSquare": (S, mark(lambda x, y, cx, cy, r: box(x, y, cx, cy, r * 0.72, r * 0.72, 6)), None),
     "Coin": (S, [(lambda x, y: circle(x, y, 64, 64, 60), (0.85, 0.55, 0.05)),
                  (lambda x, y: circle(x, y, 64, 60, 54), (1.0, 0.8, 0.15)),
                  (lambda x, y: ring(x, y, 64, 60, 38, 6), (0.93, 0.62, 0.08)),
@@ -156,7 +201,8 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     for name, (size, layers, border) in sorted(SPRITES.items()):
         # Rows are painted top row first, as PNG stores them.
-        png(os.path.join(out, name + ".png"), size, size, paint(size, layers))
+        pixels = paint(size, layers) if layers else soft_blob(size, 0.55)
+        png(os.path.join(out, name + ".png"), size, size, pixels)
         fields = {"Texture": {"asset": "ui/%s.png" % name}}
         if border:
             fields["Border"] = {"x": border, "y": border, "z": border, "w": border}

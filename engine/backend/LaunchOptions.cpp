@@ -86,7 +86,7 @@ bool LaunchArgs::Parse(std::vector<std::string> args, LaunchOptions& out, std::s
             value = a.substr(eq + 1);
             inlineValue = true;
         }
-        if (name.rfind("--", 0) == 0 && !seen.insert(name == "-h" ? "--help" : name).second) {
+        if ((name.rfind("--", 0) == 0 || name == "-h") && !seen.insert(name == "-h" ? "--help" : name).second) {
             error = name + " is given twice";
             return false;
         }

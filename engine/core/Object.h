@@ -126,7 +126,12 @@ public:
     template <class U>
     bool operator==(const Ref<U>& o) const { return static_cast<const Object*>(Get()) == static_cast<const Object*>(o.Get()); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-    bool operator==(const T* p) const { return Get() == p; }
+    // A template, so a plain pointer matches exactly and clang does not find the built-in pointer
+    // comparison (through operator T*) just as good.
+    template <class P, std::enable_if_t<std::is_convertible_v<P*, const T*>, int> = 0>
+    bool operator==(P* p) const {
+        return Get() == static_cast<const T*>(p);
+    }
 
 private:
     void Reset(T* object) {

@@ -248,8 +248,8 @@ bool ReplayFile::Parse(const std::string& text, const std::string& name, Replay&
             out.frames.back().events.push_back(e);
         }
     }
+    ++number;  // what is missing would have come after the last line
     if (!header) return fail("empty file: not a replay");
-    ++number;
     if (!seed) return fail("no \"seed\" record");
     if (!ended) return fail("the file ends without \"end\" (cut short?)");
     return true;

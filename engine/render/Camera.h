@@ -32,6 +32,7 @@ public:
         v("Rect", m_Rect);
         v("Depth", m_Depth);
         v("BackgroundColor", m_BackgroundColor);
+        v("BackgroundHorizonColor", m_BackgroundHorizonColor);
         v("ClearFlags", m_ClearFlags);
         v("CullingMask", m_CullingMask);
     }
@@ -77,6 +78,10 @@ public:
     void SetDepth(float d) { m_Depth = d; }
     const Color& BackgroundColor() const { return m_BackgroundColor; }
     void SetBackgroundColor(const Color& c) { m_BackgroundColor = c; }
+    // With alpha above 0 the solid-colour background becomes a sky: BackgroundColor at the top of the
+    // view fading into this colour at the bottom.
+    const Color& BackgroundHorizonColor() const { return m_BackgroundHorizonColor; }
+    void SetBackgroundHorizonColor(const Color& c) { m_BackgroundHorizonColor = c; }
     CameraClearFlags ClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(CameraClearFlags f) { m_ClearFlags = f; }
     // Layers this camera draws and counts for visibility.
@@ -119,6 +124,7 @@ private:
     fl::Rect m_Rect{0, 0, 1, 1};
     float m_Depth = 0;
     Color m_BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    Color m_BackgroundHorizonColor{0, 0, 0, 0};
     CameraClearFlags m_ClearFlags = CameraClearFlags::SolidColor;
     LayerMask m_CullingMask = LayerMask::Everything();
     float m_AspectOverride = 0;  // 0 = follow the viewport

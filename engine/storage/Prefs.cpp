@@ -277,6 +277,8 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     if (code != SQLITE_OK) return fail(Classify(code), m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 2000);
+    // Closing folds the log into the file; a file that fails its checks must be moved as it was found.
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_Db, "main") == 1) return fail(Outcome::Unwritable, "it can only be opened read-only");
 
     // Checks read before anything writes, so a damaged file is not touched before it is moved.
@@ -295,6 +297,7 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     sqlite3_wal_autocheckpoint(m_Db, 0);
     sqlite3_wal_hook(m_Db, &PreferenceStore::OnWalCommit, this);
     m_WalPages = 0;
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Outcome::Open;
 }
 

@@ -92,8 +92,15 @@ LevelSurvey SurveyLevel(const Level& level) {
             if (c->IsTrigger()) continue;
             const fl::Bounds b = c->Bounds();
             p.halfWidth = std::max(b.extents.x, b.extents.z);
-            p.radius = std::sqrt(b.extents.x * b.extents.x + b.extents.z * b.extents.z);
             p.halfHeight = b.extents.y;
+            if (auto* box = dynamic_cast<fl::BoxCollider*>(c)) {
+                const fl::Vector3 scale = t->LossyScale();
+                p.halfRight = std::fabs(box->Size().x * scale.x) / 2;
+                p.halfAhead = std::fabs(box->Size().z * scale.z) / 2;
+            } else {
+                p.halfRight = p.halfAhead = std::max(b.extents.x, b.extents.z);
+            }
+            p.radius = std::sqrt(p.halfRight * p.halfRight + p.halfAhead * p.halfAhead);
             break;
         }
         if (fl::SceneObject* finish = plane->FinishLineObject(); finish && !s.noFinishLine) {

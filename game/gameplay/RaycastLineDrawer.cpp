@@ -285,7 +285,8 @@ void RaycastLineDrawer::ClearPoints() {
 
 void RaycastLineDrawer::AdjustTextureLineTiling() {
     if (!lineRenderer || lineRenderer->PositionCount() == 0) return;
-    const float width = lineRenderer->StartWidth();
+    // The width where the path starts: turned round for the flight, that is the line's end.
+    const float width = m_FlightOrder ? lineRenderer->EndWidth() : lineRenderer->StartWidth();
     if (!(width > 0)) return;
     // The offset is left where it is: the line is eaten from the plane's end, which is the far end
     // of the texture coordinates (see BeginFlightLine), so the pattern stays put on the ground.

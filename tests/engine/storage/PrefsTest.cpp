@@ -286,6 +286,31 @@ TEST_F(PrefsTest, ABrokenFileIsMovedAsideAndAFreshOneStarted) {
     }
 }
 
+// Closing a connection folds its log into the file; a file that fails its checks keeps its log apart.
+TEST_F(PrefsTest, ABrokenFileWithALiveLogIsMovedAsideAsItWas) {
+    const std::string source = m_Dir.File("source.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE other (x);"
+                           "INSERT INTO other VALUES (1), (2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Copies taken while the log is still live, as a crash would leave them.
+    std::filesystem::copy_file(source, m_File);
+    std::filesystem::copy_file(source + "-wal", m_File + "-wal");
+    sqlite3_close(db);
+    const std::string file = test::TempDir::ReadBytes(m_File), log = test::TempDir::ReadBytes(m_File + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    LogCapture capture;
+    { PreferenceStore store(m_File); }
+    auto aside = FilesStartingWith(m_Dir.Path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(test::TempDir::ReadBytes(aside[0]), file);
+    EXPECT_EQ(test::TempDir::ReadBytes(aside[1]), log);
+}
+
 TEST_F(PrefsTest, ASecondBreakageDoesNotOverwriteTheFirstOneMovedAside) {
     LogCapture log;
     Garbage(m_File);

@@ -199,10 +199,15 @@ TEST_F(PlaneFlightTest, TextureTilingFollowsTheWidthAndTheOffsetStaysPut) {
     RaycastLineDrawer& plane = OnePlane();
     plane.moveSpeed = 60;
     GivePath(plane, {{0, 1, 1}, {0, 1, 2}, {0, 1, 3}});
+    // Different widths at the two ends: the tiling takes the width where the path starts, which is
+    // the line's end once the line is turned round for the flight.
+    Access::Line(plane)->SetStartWidth(0.5f);
+    Access::Line(plane)->SetEndWidth(0.25f);
     fl::Material* m = Access::Line(plane)->Material();
     m->SetMainTextureOffset({0.25f, 0});
     Step(2);
-    EXPECT_FLOAT_EQ(m->MainTextureScale().x, 2.0f);  // 1 / width 0.5
+    ASSERT_FLOAT_EQ(Access::Line(plane)->EndWidth(), 0.5f) << "turned round for the flight";
+    EXPECT_FLOAT_EQ(m->MainTextureScale().x, 2.0f);  // 1 / start width 0.5
     EXPECT_FLOAT_EQ(m->MainTextureScale().y, 1.0f);
     EXPECT_FLOAT_EQ(m->MainTextureOffset().x, 0.25f);
     EXPECT_FLOAT_EQ(m->MainTextureOffset().y, 0.0f);

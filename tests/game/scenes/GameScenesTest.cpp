@@ -10,6 +10,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/camera/CameraManager.h"
@@ -49,7 +50,6 @@ protected:
     // Drags from the plane along ground points (x, z), a quarter unit per frame.
     void Draw(RaycastLineDrawer& plane, const std::vector<std::pair<float, float>>& route) {
         Vector3 at = plane.GetTransform()->Position();
-        at.y = 0;
         fl::InputFeed::PointerDown(Pixel(at));
         Frames();
         for (auto [x, z] : route) {
@@ -105,9 +105,8 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     EXPECT_EQ(game.GameState(), GameStates::Playing);
 
     Level& level = *game.CurrentLevel.Get();
-    ASSERT_EQ(level.Planes.size(), 2u);
-    Draw(*level.Planes[0], {{-1.2f, -3}, {-1.2f, 3}, {-3, 8}});
-    Draw(*level.Planes[1], {{3, 8}});
+    ASSERT_EQ(level.Planes.size(), 1u) << "the first level teaches with one plane";
+    Draw(*level.Planes[0], {{0, 6}});
     for (int frame = 0; frame < 3000 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameComplete);
     EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
@@ -116,7 +115,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
     Tap("Canvas/SafeArea/WinScreen/Next");
     ASSERT_TRUE(game.CurrentLevel);
     EXPECT_NE(game.CurrentLevel.Get(), &level);
-    EXPECT_EQ(game.CurrentLevel->Planes.size(), 3u) << "the second level has three planes";
+    EXPECT_EQ(game.CurrentLevel->Planes.size(), 2u) << "the second level has two planes";
     EXPECT_EQ(game.GameState(), GameStates::Playing);
     // The planes of the level just won stand on its finish lines: the new ones must not meet them.
     Frames(30);
@@ -131,6 +130,7 @@ TEST_F(GameScenesTest, StartUpLoadsTheGameAndTheFirstLevelIsPlayedWonAndFollowed
 }
 
 TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
+    fl::Prefs::SetInt("CurrentLevel", 5);  // the first level whose planes swap sides
     fl::SceneManager::LoadScene(0);
     Step(3);
     ASSERT_NE(GameManager::Instance(), nullptr);
@@ -138,12 +138,18 @@ TEST_F(GameScenesTest, CrossingPathsCrashTheLevelAndTryAgainReplaysIt) {
     Tap("Canvas/SafeArea/StartScreen/Play");
     Level& level = *game.CurrentLevel.Get();
     ASSERT_EQ(level.Planes.size(), 2u);
-    // Each plane to the other's side: the two meet in the middle.
-    Draw(*level.Planes[0], {{3, 8}});
-    Draw(*level.Planes[1], {{-3, 8}});
+    // Each plane straight to its runway on the other side: the two meet in the middle.
+    Draw(*level.Planes[0], {{3.5f, 7}});
+    Draw(*level.Planes[1], {{-3.5f, 7}});
     for (int frame = 0; frame < 1500 && game.GameState() == GameStates::Playing; ++frame) Step();
     EXPECT_EQ(game.GameState(), GameStates::GameOver);
-    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 0);
+    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 5);
+    // Failed by the crash, not by paths that end off the finish lines: both planes hit each other.
+    for (const auto& plane : level.Planes) {
+        ASSERT_TRUE(plane);
+        EXPECT_TRUE(plane->IsDead()) << plane->GetSceneObject()->Name() << " did not crash";
+        EXPECT_FALSE(plane->IsStopped) << "a crashed plane never counts as stopped";
+    }
 
     // The crash shakes the camera, strongest at first, fading to nothing.
     CameraManager* cameras = CameraManager::Instance();
@@ -218,6 +224,7 @@ TEST_F(GameScenesTest, TryAgainAfterShortPathsReplaysAPlayableLevelInEveryFrameP
 // On a touch screen every finger presses for itself: a second finger on another plane takes the
 // selection, and each plane hears the end of the touch that pressed it.
 TEST_F(GameScenesTest, ASecondFingerOnAnotherPlaneTakesTheSelection) {
+    fl::Prefs::SetInt("CurrentLevel", 1);  // the first level with two planes
     fl::SceneManager::LoadScene(0);
     Step(3);
     ASSERT_NE(GameManager::Instance(), nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct SizeCase {
     int width, height;
     bool notch;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height << (c.notch ? " with a notch" : ""); }
 
 class SceneLayoutTest : public flow::test::GameCoreTest, public ::testing::WithParamInterface<SizeCase> {
 protected:
