@@ -1,9 +1,11 @@
 #pragma once
 // Counts the heap allocations of a test or benchmark binary by replacing the global allocation functions.
-// Include this header in exactly one source file of the binary. Counting is off except between
-// Start() and Stop(), so other tests are unaffected. Under the address sanitiser, which brings its own
+// Include this header in exactly one source file of the binary; other files of the same binary
+// define FL_ALLOCATION_COUNTER_SHARED before including it, to use the counter without the operators.
+// Counting is off except between Start() and Stop(), so other tests are unaffected. Under the address sanitiser, which brings its own
 // operators, nothing is replaced and Enabled() is false: tests skip the count there.
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -51,7 +53,7 @@ public:
 
 }  // namespace fl::test
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(FL_ALLOCATION_COUNTER_SHARED)
 // These replace the global operators, so new and free do match here; the compiler cannot see that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
