@@ -43,7 +43,7 @@ struct ObstacleKind {
 constexpr std::array<ObstacleKind, 4> kObstacles{{
     {"Rock", "prefabs/obstacles/Rock.prefab.json", false, 1.2, 1.2, 1.6, false},
     {"Wall", "prefabs/obstacles/Wall.prefab.json", false, 4.0, 0.5, 1.4, false},
-    {"Tower", "prefabs/obstacles/Tower.prefab.json", true, 1.2, 1.2, 3.0, false},
+    {"Tower", "prefabs/obstacles/Tower.prefab.json", true, 1.2, 1.2, 2.2, false},
     {"Balloon", "prefabs/obstacles/Balloon.prefab.json", true, 1.4, 1.4, 1.4, true},
 }};
 
