@@ -1,6 +1,12 @@
-// Stepping 1,000 running tweens in the engine's tween pass, against a plain loop that eases and lerps
+// (1) Stepping 1,000 running tweens in the engine's tween pass, against a plain loop that eases and lerps
 // 1,000 positions in an array: the ratio shows what the package costs over the bare maths.
+// (2) The tween library's runner stepping 1,000 and 10,000 concurrent Position operations (one routine
+// each, on the shared runner) against tweeny stepping as many three-float tweens and writing them to the
+// same transforms, in the same run. The runner's cost is the frame with the operations less the same
+// frame without them. Counters: ns per tween for both, their ratio, and how the cost per tween grows
+// from 1k to 10k.
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include <chrono>
 #include <vector>
@@ -8,6 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "game/library/tween/CoroutineInstance.h"
+#include "game/library/tween/OrvaneTools.h"
 
 namespace {
 
@@ -75,6 +83,74 @@ void BM_Tween1000VersusPlainLerps(benchmark::State& state) {
     engine.Reset();
 }
 BENCHMARK(BM_Tween1000VersusPlainLerps)->Unit(benchmark::kMicrosecond);
+
+struct RunnerCost {
+    double oursNs = 0, peerNs = 0;  // per tween per frame
+};
+
+RunnerCost MeasureRunner(int count, int frames) {
+    fl::Engine& engine = fl::Engine::Get();
+    engine.Reset();
+    OrvaneLibrary::Core::CoroutineInstance::Instance();  // the runner exists in the quiet frame too
+    std::vector<fl::Transform*> transforms;
+    for (int i = 0; i < count; ++i) transforms.push_back(engine.CreateObject("Tweened")->GetTransform());
+    for (int i = 0; i < 10; ++i) engine.Step(kFrame);
+    auto q = Clock::now();
+    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+    const double quiet = Seconds(q, Clock::now()) / frames;
+
+    // Long enough never to finish during the run.
+    for (int i = 0; i < count; ++i)
+        OrvaneLibrary::Core::OrvaneTools::Position(transforms[i], fl::Vector3(float(i), 1, 2), 1.0e9f);
+    std::vector<tweeny::tween<float, float, float>> peers;
+    peers.reserve(count);
+    for (int i = 0; i < count; ++i)
+        peers.push_back(tweeny::from(0.0f, 0.0f, 0.0f).to(float(i), 1.0f, 2.0f).during(1000000000u));
+    for (int i = 0; i < 10; ++i) engine.Step(kFrame);
+
+    double ours = 0, peer = 0;
+    for (int f = 0; f < frames; ++f) {
+        auto a = Clock::now();
+        engine.Step(kFrame);
+        auto b = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const auto& v = peers[i].step(16);
+            transforms[i]->SetPosition(fl::Vector3(v[0], v[1], v[2]));
+        }
+        auto c = Clock::now();
+        ours += Seconds(a, b);
+        peer += Seconds(b, c);
+    }
+    OrvaneLibrary::Core::CoroutineInstance::StopAll();
+    engine.Reset();
+    RunnerCost r;
+    r.oursNs = (ours / frames - quiet) * 1e9 / count;
+    r.peerNs = peer / frames * 1e9 / count;
+    return r;
+}
+
+void BM_PositionTweens1kAnd10kVersusTweeny(benchmark::State& state) {
+    RunnerCost small, large;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const RunnerCost s = MeasureRunner(1000, 2000);
+        const RunnerCost l = MeasureRunner(10000, 300);
+        small.oursNs += s.oursNs;
+        small.peerNs += s.peerNs;
+        large.oursNs += l.oursNs;
+        large.peerNs += l.peerNs;
+        ++runs;
+    }
+    const double n = double(runs);
+    state.counters["ours_1k_ns"] = small.oursNs / n;
+    state.counters["tweeny_1k_ns"] = small.peerNs / n;
+    state.counters["ours_10k_ns"] = large.oursNs / n;
+    state.counters["tweeny_10k_ns"] = large.peerNs / n;
+    state.counters["ratio_1k"] = small.oursNs / small.peerNs;
+    state.counters["ratio_10k"] = large.oursNs / large.peerNs;
+    state.counters["per_tween_10k_over_1k"] = large.oursNs / small.oursNs;
+}
+BENCHMARK(BM_PositionTweens1kAnd10kVersusTweeny)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 #include "engine/analytics/LocalAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -54,7 +58,10 @@ private:
 
 LocalAnalytics::LocalAnalytics() { Engine::Get().AddSystem(this); }
 
-LocalAnalytics::~LocalAnalytics() { Engine::Get().RemoveSystem(this); }
+LocalAnalytics::~LocalAnalytics() {
+    CloseJournal();
+    Engine::Get().RemoveSystem(this);
+}
 
 void LocalAnalytics::Initialize() { Record(kPlayAnalytics, "Initialize", {}); }
 
@@ -155,7 +162,9 @@ void LocalAnalytics::Clear() {
     m_Calls.clear();
     m_Pending.clear();
     m_Clients.clear();
-    m_FailedPath.clear();
+    CloseJournal();
+    m_JournalFailures.Succeeded();
+    m_JournalLimit = kJournalLimit;
     m_TrackingAnswer = TrackingAuthorizationStatus::Authorized;
     m_SocialStartSucceeds = true;
     m_SocialInitialized = false;
@@ -180,28 +189,111 @@ void LocalAnalytics::AppendLine(const AnalyticsCall& call) {
     // Replace bad UTF-8 rather than throw: event names come from game code and designers.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
-    std::string path = EventsFilePath();
+    const std::string path = EventsFilePath();
+    std::string reason;
+    bool written = false;
+    // A journal deleted under the open handle would swallow every line after it.
+    struct stat st{};
+    if (m_JournalFd >= 0 && (fstat(m_JournalFd, &st) != 0 || st.st_nlink == 0)) CloseJournal();
+    if (m_JournalFd < 0 || path != m_JournalPath) {
+        CloseJournal();
+        m_JournalFailures.SetSubject("Analytics: writing to " + path);
+        OpenJournal(path, reason);
+    }
+    if (m_JournalFd >= 0 && (m_JournalSize == 0 || m_JournalSize + text.size() <= m_JournalLimit ||
+                             RotateJournal(reason))) {
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            ssize_t n = write(m_JournalFd, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                reason = n < 0 ? std::strerror(errno) : "nothing was written";
+                break;
+            }
+            rest.remove_prefix(static_cast<size_t>(n));
+        }
+        written = rest.empty();
+        if (written) m_JournalSize += text.size();
+        // Half a line would swallow the next record: take it back.
+        else if (ftruncate(m_JournalFd, static_cast<off_t>(m_JournalSize)) != 0) CloseJournal();
+    }
+    if (written) {
+        m_JournalFailures.Succeeded();
+        return;
+    }
+    if (m_JournalFailures.Failing()) {
+        m_JournalFailures.Failed(LogLevel::Warning, {});
+        return;
+    }
+    m_JournalFailures.Failed(LogLevel::Warning,
+                             "Analytics: cannot append to " + path + " (" + reason +
+                                 "); this call and any that fail after it are kept in memory only (the newest " +
+                                 std::to_string(kRecordLimit) + ") and never reach the file");
+}
+
+bool LocalAnalytics::OpenJournal(const std::string& path, std::string& reason) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string reason;
-    if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
-        bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        if (!written) reason = std::strerror(errno);
-        if (std::fclose(file) != 0 && written) {
-            written = false;
-            reason = std::strerror(errno);
-        }
-        if (written) {
-            if (m_FailedPath == path) m_FailedPath.clear();
-            return;
-        }
-    } else {
+    // Read as well: a torn last line is found by reading the end.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
         reason = ec ? ec.message() : std::strerror(errno);
+        return false;
     }
-    if (m_FailedPath == path) return;
-    m_FailedPath = path;
-    Log::Warning("Analytics: cannot append to " + path + " (" + reason +
-                 "); events are kept in memory only until the file can be written");
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+        close(fd);
+        return false;
+    }
+    // What players did is theirs: a journal made wider by hand is narrowed again.
+    if ((st.st_mode & 0777) != 0600) fchmod(fd, 0600);
+    size_t size = static_cast<size_t>(st.st_size);
+    // The app killed mid-write leaves a line without its end; cut it off so the next line stands alone.
+    if (size > 0) {
+        char last = '\n';
+        if (pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 && last != '\n') {
+            size_t keep = 0;
+            char buf[4096];
+            for (size_t end = size; end > 0 && keep == 0;) {
+                const size_t from = end > sizeof buf ? end - sizeof buf : 0;
+                const ssize_t n = pread(fd, buf, end - from, static_cast<off_t>(from));
+                if (n <= 0) break;
+                for (size_t i = static_cast<size_t>(n); i > 0; --i)
+                    if (buf[i - 1] == '\n') {
+                        keep = from + i;
+                        break;
+                    }
+                end = from;
+            }
+            if (ftruncate(fd, static_cast<off_t>(keep)) == 0) {
+                Log::Warning("Analytics: " + path + " ended in a torn line; dropped its last " +
+                             std::to_string(size - keep) + " bytes");
+                size = keep;
+            }
+        }
+    }
+    m_JournalFd = fd;
+    m_JournalPath = path;
+    m_JournalSize = size;
+    return true;
+}
+
+bool LocalAnalytics::RotateJournal(std::string& reason) {
+    const std::string path = m_JournalPath;
+    CloseJournal();
+    if (std::rename(path.c_str(), (path + ".1").c_str()) != 0) {
+        reason = "cannot rename it to " + path + ".1: " + std::strerror(errno);
+        return false;
+    }
+    return OpenJournal(path, reason);
+}
+
+void LocalAnalytics::CloseJournal() {
+    if (m_JournalFd >= 0) close(m_JournalFd);
+    m_JournalFd = -1;
+    m_JournalPath.clear();
+    m_JournalSize = 0;
 }
 
 void LocalAnalytics::Later(std::function<void()> callback) { m_Pending.push_back(std::move(callback)); }

@@ -1,8 +1,11 @@
 #pragma once
 // The analytics services as this machine has them: every call is kept in memory (newest
 // kRecordLimit calls, for tests and debugging) and appended as one JSON line to
-// <data dir>/analytics/events.jsonl. A file that cannot be written gives one warning and the
-// program goes on. Secrets are kept and written masked only.
+// <data dir>/analytics/events.jsonl, the journal. The journal is kept open, readable by its owner
+// only; a torn last line (the app was killed mid-write) is cut off when it is opened, and once it
+// would grow past its limit it becomes events.jsonl.1 (replacing the one before) and a new file is
+// started. A call that cannot be written stays in memory only; the first failure gives a warning,
+// repeats are counted. Secrets are kept and written masked only.
 //
 // Answers that a real service gives later (the social start finished, the tracking-consent
 // answer) are delivered at the start of the next frame, on the main thread.
@@ -17,6 +20,7 @@
 
 #include "engine/analytics/AnalyticsServices.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/RepeatedFailure.h"
 
 namespace fl {
 
@@ -36,6 +40,7 @@ class LocalAnalytics final : public PlayAnalyticsService,
                              private EngineSystem {
 public:
     static constexpr size_t kRecordLimit = 10000;
+    static constexpr size_t kJournalLimit = 4u << 20;  // bytes
 
     LocalAnalytics();
     ~LocalAnalytics() override;
@@ -83,6 +88,8 @@ public:
     void ClearCalls() { m_Calls.clear(); }
     // Forgets every call, pending answer, client and setting: as at program start.
     void Clear();
+    // The size past which the journal is rotated (kJournalLimit unless set).
+    void SetJournalLimit(size_t bytes) { m_JournalLimit = bytes; }
 
 private:
     class Client;
@@ -90,6 +97,9 @@ private:
 
     void Record(std::string_view service, std::string_view operation, EventParameters args);
     void AppendLine(const AnalyticsCall& call);
+    bool OpenJournal(const std::string& path, std::string& reason);
+    bool RotateJournal(std::string& reason);
+    void CloseJournal();
     void Later(std::function<void()> callback);
 
     void BeginFrame() override;
@@ -99,7 +109,11 @@ private:
     std::vector<std::function<void()>> m_Pending;
     std::vector<std::function<void()>> m_Delivering;
     std::unordered_map<std::string, std::shared_ptr<Client>> m_Clients;  // by API key (memory only)
-    std::string m_FailedPath;  // the file that last failed, so it is warned about once
+    int m_JournalFd = -1;
+    std::string m_JournalPath;  // the file m_JournalFd is open on
+    size_t m_JournalSize = 0;
+    size_t m_JournalLimit = kJournalLimit;
+    RepeatedFailure m_JournalFailures{"Analytics: writing the journal"};
     TrackingAuthorizationStatus m_TrackingAnswer = TrackingAuthorizationStatus::Authorized;
     bool m_SocialStartSucceeds = true;
     bool m_SocialInitialized = false;

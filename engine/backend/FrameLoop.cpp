@@ -31,7 +31,9 @@ int FrameLoop::Run(PlatformBackend& backend, const FrameLoopOptions& options) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (options.fixedFrameTime || frame == 1) dt = TargetFrameSeconds();
-        engine.Step(static_cast<float>(dt));
+        float frameTime = static_cast<float>(dt);
+        if (options.beforeStep && !options.beforeStep(frame, frameTime)) break;
+        engine.Step(frameTime);
 
         backend.Draw();
         const bool lastFrame = options.frames > 0 && frame == options.frames;
@@ -45,7 +47,7 @@ int FrameLoop::Run(PlatformBackend& backend, const FrameLoopOptions& options) {
         // Keep to the asked rate; without one, the display paces us, and without a display 60 Hz
         // keeps a headless run from spinning. A display that claims to pace but returns at once
         // (a virtual one) is still held to 240 Hz.
-        if (!options.fixedFrameTime) {
+        if (!options.fixedFrameTime && !options.unpaced) {
             const bool ownPace = Application::TargetFrameRate() > 0 || !backend.PacedByDisplay();
             const double seconds = ownPace ? TargetFrameSeconds() : 1.0 / 240.0;
             std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(

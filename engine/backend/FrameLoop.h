@@ -1,5 +1,6 @@
 #pragma once
 // The game's main loop over a platform backend: events, one engine frame, drawing, presenting.
+#include <functional>
 #include <string>
 
 namespace fl {
@@ -12,6 +13,11 @@ struct FrameLoopOptions {
     // Every frame gets exactly 1/TargetFrameRate seconds (60 when unset) instead of the clock's
     // reading, so screenshots and scripted runs come out the same every time.
     bool fixedFrameTime = false;
+    // Run frames back to back instead of keeping to the frame rate (autoplay, replays).
+    bool unpaced = false;
+    // Called before each engine step with the frame number (from 1) and the time the frame will get,
+    // which it may change (a replay's recorded time). Returning false ends the loop before that frame.
+    std::function<bool(int frame, float& dt)> beforeStep;
 };
 
 class FrameLoop {

@@ -245,8 +245,11 @@ void Engine::Destroy(Object* object, float delay) {
         Log::Error("Destroy: a Transform cannot be removed from its object", object);
         return;
     }
-    if (delay <= 0) object->MarkPendingDestroy();
     m_Deferred.push_back(Deferred{Ref<Object>(object), Time::ElapsedTimeAsDouble() + std::max(0.0f, delay)});
+    if (delay <= 0 && !object->IsPendingDestroy()) {
+        object->MarkPendingDestroy();
+        ForSystems([object](EngineSystem& s) { s.OnDestroyQueued(*object); });
+    }
 }
 
 void Engine::DestroyImmediate(Object* object) {
@@ -567,6 +570,7 @@ void Engine::Step(float frameTime) {
     }
     if (m_FixedAccumulator < 0) m_FixedAccumulator = 0;
 
+    ForSystems([](EngineSystem& s) { s.UpdatePass(); });
     m_Tick.Run([](Behaviour& b) { RunGuarded(b, "Tick", [&] { b.Tick(); }); });
     m_Routines.RunFramePass(t.frameCount, t.elapsed, t.unscaledElapsed);
     ForSystems([](EngineSystem& s) { s.TweenPass(); });

@@ -3,9 +3,10 @@
 // between cases and drive exact frames with Step().
 //
 // One frame: read input; first-frame steps; as many fixed physics steps as the accumulator holds
-// (each: physics-step callbacks, the physics world, contact callbacks); frame updates; routines
-// waiting on frames or seconds; the tweening pass; late updates; drawing and visibility callbacks;
-// end-of-frame routines; deferred destruction. Every pass honours execution order.
+// (each: physics-step callbacks, the physics world, contact callbacks); frame updates (the systems'
+// update pass first: UI pointer events, then the behaviours); routines waiting on frames or seconds;
+// the tweening pass; late updates; drawing and visibility callbacks; end-of-frame routines; deferred
+// destruction. Every pass honours execution order.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,10 +28,16 @@ public:
     virtual int SystemOrder() const { return 0; }  // lower runs first within a hook
     virtual void BeginFrame() {}                   // read input
     virtual void PhysicsStep(float /*fixedDelta*/) {}  // world step, then contact callbacks
+    // Start of the frame updates, after the fixed steps: input-driven work such as UI pointer events,
+    // so whatever a press or click replaces is gone before the next physics step.
+    virtual void UpdatePass() {}
     virtual void TweenPass() {}
     virtual void RenderPass() {}  // drawing and visibility callbacks
     virtual void EndFrame() {}    // after end-of-frame routines and deferred destruction
     virtual void OnSceneObjectDestroyed(SceneObject&) {}
+    // `Destroy` marked the object (a scene object with its tree, or a component) to go at the end of
+    // the frame; systems may let go of it now (physics takes it out of the world).
+    virtual void OnDestroyQueued(Object&) {}
     virtual void OnReset() {}  // the world was emptied
 };
 

@@ -17,10 +17,25 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Time.h"
+
 namespace fl {
 
 class Behaviour;
 class RoutineScheduler;
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
+
+namespace detail {
+// What the awaiters see of the scheduler's record of one routine (the rest is the scheduler's).
+struct RoutineState {
+    uint64_t id = 0;  // 0 while the record is free
+    WaitKind wait = WaitKind::None;
+    int frame = 0;  // frame in which it suspended
+    bool running = false;
+    bool done = false;
+    bool finishing = false;
+};
+}  // namespace detail
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -30,12 +45,13 @@ struct RoutineHandle {
     bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
-
 class Routine {
 public:
     struct promise_type {
-        uint64_t stateId = 0;  // set when the scheduler adopts the routine
+        // Set when the scheduler adopts the routine: awaiters reach its record without a search.
+        uint64_t stateId = 0;
+        RoutineScheduler* scheduler = nullptr;
+        detail::RoutineState* state = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         // Suspended at first so the scheduler can adopt it, then resumed inside StartRoutine.
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -83,19 +99,11 @@ private:
     Handle m_Handle;
 };
 
-namespace detail {
-// Records what the current routine waits for; called from the awaiters below.
-void SuspendRoutine(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
-bool RoutineFinished(uint64_t stateId);
-}  // namespace detail
-
 template <WaitKind K>
 struct TimedWait {
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-        detail::SuspendRoutine(h.promise().stateId, K, seconds, 0);
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 using WaitSeconds = TimedWait<WaitKind::GameSeconds>;
@@ -107,9 +115,7 @@ using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
 struct RoutineWait {
     RoutineHandle other;
     bool await_ready() const { return !other.IsRunning(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-        detail::SuspendRoutine(h.promise().stateId, WaitKind::Routine, 0, other.id);
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 inline RoutineWait operator co_await(RoutineHandle h) { return RoutineWait{h}; }
@@ -138,8 +144,15 @@ public:
     void RunFramePass(int frame, double gameTime, double realTime);
     void RunEndOfFramePass();
 
-    // Used by the awaiters.
-    void Suspend(uint64_t stateId, WaitKind kind, double amount, uint64_t other);
+    // Used by the awaiters: records what the routine waits for.
+    void Suspend(detail::RoutineState& s, WaitKind kind, double amount, uint64_t other);
+    // The wait every running tween makes each frame, kept inline.
+    void SuspendNextFrame(detail::RoutineState& s) {
+        if (s.done) return;
+        s.wait = WaitKind::NextFrame;
+        s.frame = Time::FrameCount();
+        m_NextFrame.Push(s.id);
+    }
     Behaviour* OwnerOf(uint64_t stateId) const;
 
 private:
@@ -157,7 +170,10 @@ private:
     // in at the next pass (few: routines that went on outside the pass's order).
     struct Queue {
         std::vector<uint64_t> ordered, late;
-        void Push(uint64_t id);
+        void Push(uint64_t id) {
+            if (ordered.empty() || id > ordered.back()) ordered.push_back(id);
+            else late.push_back(id);
+        }
         void TakeInto(std::vector<uint64_t>& walk, std::vector<uint64_t>& late);
         void Clear();
     };
@@ -167,6 +183,7 @@ private:
     State& Allocate();
     void Release(State& s);
     void Resume(State& s);
+    void Settle(State& s);
     void Finish(State& s);
     void LeaveWaitedRoutine(State& s);
     void LinkOwner(State& s);
@@ -194,5 +211,18 @@ private:
     std::vector<OwnerEntry> m_Owners;  // open addressing, power-of-two size
     size_t m_OwnerCount = 0;
 };
+
+template <WaitKind K>
+void TimedWait<K>::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Routine::promise_type& p = h.promise();
+    if (!p.scheduler) return;
+    if constexpr (K == WaitKind::NextFrame) p.scheduler->SuspendNextFrame(*p.state);
+    else p.scheduler->Suspend(*p.state, K, seconds, 0);
+}
+
+inline void RoutineWait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Routine::promise_type& p = h.promise();
+    if (p.scheduler) p.scheduler->Suspend(*p.state, WaitKind::Routine, 0, other.id);
+}
 
 }  // namespace fl

@@ -471,34 +471,60 @@ bool Input::GetButtonUp(std::string_view name) { return QueryButton(name).up; }
 
 // ---- InputFeed ----
 
+namespace {
+InputFeed::Observer g_Observer = nullptr;
+
+void Tell(InputFeedEvent::Kind kind, int id, Vector2 p, float value = 0) {
+    if (g_Observer) g_Observer(InputFeedEvent{kind, id, p, value});
+}
+}  // namespace
+
+void InputFeed::SetObserver(Observer observer) { g_Observer = observer; }
+
 void InputFeed::PointerDown(Vector2 p, int button) {
-    if (ValidButton(button, "InputFeed::PointerDown") && ValidPosition(p, "PointerDown"))
-        Sys().Queue(EventType::PointerDown, button, p);
+    if (!ValidButton(button, "InputFeed::PointerDown") || !ValidPosition(p, "PointerDown")) return;
+    Sys().Queue(EventType::PointerDown, button, p);
+    Tell(InputFeedEvent::Kind::PointerDown, button, p);
 }
 void InputFeed::PointerMove(Vector2 p) {
-    if (ValidPosition(p, "PointerMove")) Sys().Queue(EventType::PointerMove, 0, p);
+    if (!ValidPosition(p, "PointerMove")) return;
+    Sys().Queue(EventType::PointerMove, 0, p);
+    Tell(InputFeedEvent::Kind::PointerMove, 0, p);
 }
 void InputFeed::PointerUp(Vector2 p, int button) {
-    if (ValidButton(button, "InputFeed::PointerUp") && ValidPosition(p, "PointerUp"))
-        Sys().Queue(EventType::PointerUp, button, p);
+    if (!ValidButton(button, "InputFeed::PointerUp") || !ValidPosition(p, "PointerUp")) return;
+    Sys().Queue(EventType::PointerUp, button, p);
+    Tell(InputFeedEvent::Kind::PointerUp, button, p);
 }
 void InputFeed::TouchBegin(int id, Vector2 p) {
-    if (ValidPosition(p, "TouchBegin")) Sys().Queue(EventType::TouchBegin, id, p);
+    if (!ValidPosition(p, "TouchBegin")) return;
+    Sys().Queue(EventType::TouchBegin, id, p);
+    Tell(InputFeedEvent::Kind::TouchBegin, id, p);
 }
 void InputFeed::TouchMove(int id, Vector2 p) {
-    if (ValidPosition(p, "TouchMove")) Sys().Queue(EventType::TouchMove, id, p);
+    if (!ValidPosition(p, "TouchMove")) return;
+    Sys().Queue(EventType::TouchMove, id, p);
+    Tell(InputFeedEvent::Kind::TouchMove, id, p);
 }
 void InputFeed::TouchEnd(int id, Vector2 p) {
-    if (ValidPosition(p, "TouchEnd")) Sys().Queue(EventType::TouchEnd, id, p);
+    if (!ValidPosition(p, "TouchEnd")) return;
+    Sys().Queue(EventType::TouchEnd, id, p);
+    Tell(InputFeedEvent::Kind::TouchEnd, id, p);
 }
 void InputFeed::TouchCancel(int id, Vector2 p) {
-    if (ValidPosition(p, "TouchCancel")) Sys().Queue(EventType::TouchCancel, id, p);
+    if (!ValidPosition(p, "TouchCancel")) return;
+    Sys().Queue(EventType::TouchCancel, id, p);
+    Tell(InputFeedEvent::Kind::TouchCancel, id, p);
 }
 void InputFeed::KeyDown(KeyCode k) {
-    if (ValidKey(k, "InputFeed::KeyDown")) Sys().Queue(EventType::KeyDown, static_cast<int>(k), {});
+    if (!ValidKey(k, "InputFeed::KeyDown")) return;
+    Sys().Queue(EventType::KeyDown, static_cast<int>(k), {});
+    Tell(InputFeedEvent::Kind::KeyDown, static_cast<int>(k), {});
 }
 void InputFeed::KeyUp(KeyCode k) {
-    if (ValidKey(k, "InputFeed::KeyUp")) Sys().Queue(EventType::KeyUp, static_cast<int>(k), {});
+    if (!ValidKey(k, "InputFeed::KeyUp")) return;
+    Sys().Queue(EventType::KeyUp, static_cast<int>(k), {});
+    Tell(InputFeedEvent::Kind::KeyUp, static_cast<int>(k), {});
 }
 
 void InputFeed::SetGamepadAxis(std::string_view axis, float value) {
@@ -513,6 +539,7 @@ void InputFeed::SetGamepadAxis(std::string_view axis, float value) {
         return;
     }
     Sys().Axis(id).gamepadNext = DeadZone(Mathf::Clamp(value, -1.0f, 1.0f));
+    Tell(InputFeedEvent::Kind::Axis, id == AxisId::Horizontal ? 0 : 1, {}, value);
 }
 
 void InputFeed::SetTouchSupported(bool supported) { g_TouchSupported = supported; }

@@ -8,6 +8,7 @@
 // Backends feed real mice only: mouse events a system makes up from touches would press twice.
 // Positions are pixels, origin bottom-left (window backends flip their top-left y). Non-finite or absurd positions and axis values are
 // dropped with an error naming the call.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/input/Input.h"
@@ -15,8 +16,23 @@
 
 namespace fl {
 
+// One accepted call into the feed, as a recorder sees it.
+struct InputFeedEvent {
+    enum class Kind : uint8_t {
+        PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp, Axis
+    };
+    Kind kind = Kind::PointerMove;
+    int id = 0;  // button, finger, key code, or axis (0 "Horizontal", 1 "Vertical")
+    Vector2 position;
+    float value = 0;  // axis value as given
+};
+
 class InputFeed {
 public:
+    // Called with every call that passed the checks, in order (replays record through it); none by default.
+    using Observer = void (*)(const InputFeedEvent&);
+    static void SetObserver(Observer observer);
+
     static void PointerDown(Vector2 position, int button = 0);
     static void PointerMove(Vector2 position);
     static void PointerUp(Vector2 position, int button = 0);

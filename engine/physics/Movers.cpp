@@ -13,19 +13,40 @@ namespace {
 // The capsule keeps this gap to what it stands on or slides along, so the next sweep does not start touching.
 constexpr float kGap = 0.01f;
 
-struct CapsuleSweep : btCollisionWorld::ClosestConvexResultCallback {
-    CapsuleSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+// What the capsule is made of besides its own shape: the other colliders on its object and the body it
+// moves with. None of them may stand in its way.
+struct CharacterSelf {
     const PhysicsSystem* system = nullptr;
-    const btCollisionObject* self = nullptr;
+    const btCollisionObject* object = nullptr;
+    const SceneObject* sceneObject = nullptr;
+    const Rigidbody* body = nullptr;
     int layer = 0;
+
+    bool Blocks(const btCollisionObject* o) const {
+        if (o == object) return false;
+        const ObjectTag* t = PhysicsSystem::TagOf(o);
+        if (!t || t->trigger || t->hollow) return false;
+        if (t->collider && t->collider->GetSceneObject() == sceneObject) return false;
+        if (body && t->body == body) return false;
+        return system->LayersCollide(layer, t->layer);
+    }
+};
+
+const Rigidbody* BodyOf(const Transform* t) {
+    for (; t; t = t->Parent())
+        if (const Rigidbody* rb = t->GetSceneObject()->GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled())
+            return rb;
+    return nullptr;
+}
+
+struct CapsuleSweep : btCollisionWorld::ClosestConvexResultCallback {
+    CapsuleSweep(const btVector3& from, const btVector3& to, const CharacterSelf& s)
+        : ClosestConvexResultCallback(from, to), self(s) {}
+    const CharacterSelf& self;
     btVector3 direction{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self) return false;
-        const ObjectTag* t = PhysicsSystem::TagOf(o);
-        if (!t || t->trigger || t->hollow) return false;
-        return system->LayersCollide(layer, t->layer);
+        return self.Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
         btVector3 n = inWorld ? r.m_hitNormalLocal
@@ -61,16 +82,19 @@ CollisionFlags PhysicsSystem::MoveCharacter(CharacterController& cc, const Vecto
     const Vector3 offset = t->TransformPoint(cc.m_Center) - start;
     const float cosLimit = std::cos(cc.m_SlopeLimit * Mathf::Deg2Rad);
     CollisionFlags flags = CollisionFlags::None;
+    CharacterSelf self;
+    self.system = this;
+    self.object = ci.object.get();
+    self.sceneObject = cc.GetSceneObject();
+    self.body = BodyOf(t);
+    self.layer = self.sceneObject->Layer();
 
     // First blocking hit of the capsule moved from `from` by `delta`: distance along it and surface normal.
     const auto sweep = [&](const Vector3& from, const Vector3& delta, float& distance, Vector3& normal) {
         const float len = delta.Magnitude();
         if (len < 1e-6f) return false;
         const btVector3 a = ToBt(from), b = ToBt(from + delta);
-        CapsuleSweep cb(a, b);
-        cb.system = this;
-        cb.self = ci.object.get();
-        cb.layer = cc.GetSceneObject()->Layer();
+        CapsuleSweep cb(a, b, self);
         cb.direction = ToBt(delta / len);
         m_World->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
                                  btTransform(btQuaternion::getIdentity(), b), cb, 0);
@@ -110,23 +134,17 @@ CollisionFlags PhysicsSystem::MoveCharacter(CharacterController& cc, const Vecto
         return pos;
     };
 
-    // Surface straight below a point, ignoring the capsule itself and triggers.
+    // Surface straight below a point, ignoring the character itself and triggers.
     const auto groundBelow = [&](const Vector3& from, Vector3& normal) {
         const btVector3 a = ToBt(from), b = ToBt(from + Vector3::Down() * (cc.m_Height + cc.m_StepOffset));
         struct Below : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
-            const PhysicsSystem* system = nullptr;
-            const btCollisionObject* self = nullptr;
-            int layer = 0;
+            Below(const btVector3& from, const btVector3& to, const CharacterSelf& s)
+                : ClosestRayResultCallback(from, to), self(s) {}
+            const CharacterSelf& self;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                const ObjectTag* t = PhysicsSystem::TagOf(o);
-                return o != self && t && !t->trigger && !t->hollow && system->LayersCollide(layer, t->layer);
+                return self.Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             }
-        } cb(a, b);
-        cb.system = this;
-        cb.self = ci.object.get();
-        cb.layer = cc.GetSceneObject()->Layer();
+        } cb(a, b, self);
         m_World->rayTest(a, b, cb);
         if (!cb.hasHit()) return false;
         normal = FromBt(cb.m_hitNormalWorld).Normalized();
@@ -194,8 +212,11 @@ bool PhysicsSystem::WheelPose(const WheelCollider& w, Vector3& position, Quatern
     if (!body || !body->m_Impl->vehicle || !body->m_Impl->vehicleStepped || wi.part < 0) return false;
     btRaycastVehicle& vehicle = *body->m_Impl->vehicle;
     const btWheelInfo& info = vehicle.getWheelInfo(wi.part);
-    const auto& ray = info.m_raycastInfo;
-    position = FromBt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
+    // The vehicle is driven before the world's step, so its own world points lag one step behind the
+    // chassis: place the wheel from where the chassis is now.
+    const btTransform& chassis = body->m_Impl->body->getWorldTransform();
+    position = FromBt(chassis(info.m_chassisConnectionPointCS) +
+                      chassis.getBasis() * info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength);
     rotation = body->GetTransform()->Rotation() * Quaternion::AngleAxis(info.m_steering * Mathf::Rad2Deg, Vector3::Up()) *
                Quaternion::AngleAxis(info.m_rotation * Mathf::Rad2Deg, Vector3::Right());
     return true;

@@ -181,6 +181,35 @@ void PhysicsSystem::OnSceneObjectDestroyed(SceneObject& object) {
     }
 }
 
+// Destroy marks a tree that lives until the end of the frame; in the world it is gone at once, so the
+// physics steps and queries left in this frame (a level copy replaced by a click, say) never meet it.
+static bool QueuedForDestroy(const Component& c) {
+    if (c.IsPendingDestroy()) return true;
+    for (const Transform* t = c.GetTransform(); t; t = t->Parent())
+        if (t->GetSceneObject()->IsPendingDestroy()) return true;
+    return false;
+}
+
+void PhysicsSystem::OnDestroyQueued(Object& object) {
+    std::vector<Ref<Collider>> colliders;
+    std::vector<Ref<Rigidbody>> bodies;
+    if (auto* so = dynamic_cast<SceneObject*>(&object)) {
+        for (Collider* c : so->GetComponentsInChildren<Collider>(true)) colliders.emplace_back(c);
+        for (Rigidbody* b : so->GetComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(b);
+    } else if (auto* c = dynamic_cast<Collider*>(&object)) {
+        colliders.emplace_back(c);
+    } else if (auto* b = dynamic_cast<Rigidbody*>(&object)) {
+        bodies.emplace_back(b);
+    } else {
+        return;
+    }
+    // Colliders first, so their ends still name the body they rode on. End callbacks may destroy more.
+    for (const Ref<Collider>& c : colliders)
+        if (Collider* live = c.Get()) RemoveCollider(*live);
+    for (const Ref<Rigidbody>& b : bodies)
+        if (Rigidbody* live = b.Get()) RemoveBody(*live);
+}
+
 void PhysicsSystem::SetGravity(const Vector3& g) {
     if (!g.IsFinite()) {
         Log::Error("Physics.SetGravity: the gravity " + Text(g) + " is not finite; kept " + Text(m_Gravity));
@@ -256,13 +285,11 @@ void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
 void PhysicsSystem::AddToWorld(BodyImpl& bi) {
     if (bi.inWorld || !bi.body) return;
     m_World->addRigidBody(bi.body.get(), kGroup, kMask);
-    if (bi.vehicle) m_World->addAction(bi.vehicle.get());
     bi.inWorld = true;
 }
 
 void PhysicsSystem::RemoveFromWorld(BodyImpl& bi) {
     if (!bi.inWorld) return;
-    if (bi.vehicle) m_World->removeAction(bi.vehicle.get());
     m_World->removeRigidBody(bi.body.get());
     bi.inWorld = false;
 }
@@ -271,7 +298,7 @@ void PhysicsSystem::RemoveFromWorld(BodyImpl& bi) {
 
 void PhysicsSystem::AddCollider(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
-    if (ci.index >= 0) return;
+    if (ci.index >= 0 || QueuedForDestroy(c)) return;
     if (!c.GetSceneObject()) {
         Log::Error(std::string(c.TypeName()) + ": the collider has no scene object; it takes no part in physics");
         return;
@@ -317,7 +344,7 @@ void PhysicsSystem::ColliderChanged(Collider& c) {
 
 void PhysicsSystem::AddBody(Rigidbody& b) {
     BodyImpl& bi = *b.m_Impl;
-    if (bi.index >= 0) return;
+    if (bi.index >= 0 || QueuedForDestroy(b)) return;
     bi.index = static_cast<int>(m_Bodies.size());
     m_Bodies.push_back(&b);
     bi.dirty = true;
@@ -405,7 +432,8 @@ static uintptr_t ChainOf(const Transform* t) {
 static Rigidbody* FindBody(const Collider& c) {
     if (c.Shape() == ColliderShape::Character) return nullptr;
     for (const Transform* t = c.GetTransform(); t; t = t->Parent())
-        if (Rigidbody* rb = t->GetSceneObject()->GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled())
+        if (Rigidbody* rb = t->GetSceneObject()->GetComponent<Rigidbody>();
+            rb && rb->IsActiveAndEnabled() && !rb->IsPendingDestroy())
             return rb;
     return nullptr;
 }
@@ -802,7 +830,6 @@ void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
     bi.wheelsDirty = false;
     bi.vehicleStepped = false;
     if (bi.vehicle) {
-        if (bi.inWorld) m_World->removeAction(bi.vehicle.get());
         bi.vehicle.reset();
         bi.raycaster.reset();
     }
@@ -840,7 +867,6 @@ void PhysicsSystem::RebuildVehicle(Rigidbody& b) {
         wi.part = bi.vehicle->getNumWheels() - 1;
     }
     bi.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (bi.inWorld) m_World->addAction(bi.vehicle.get());
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& b) {
@@ -908,11 +934,14 @@ void PhysicsSystem::PhysicsStep(float dt) {
                 const int i = w->m_Impl->part;
                 if (i < 0) continue;
                 const float r = bi.vehicle->getWheelInfo(i).m_wheelsRadius;
-                bi.vehicle->applyEngineForce(w->MotorTorque() / r, i);
+                bi.vehicle->applyEngineForce(w->DriveTorque() / r, i);
                 // Bullet's brake is the most rolling-friction impulse a wheel may give in one step.
                 bi.vehicle->setBrake(w->BrakeTorque() / r * dt, i);
                 bi.vehicle->setSteeringValue(w->SteerAngle() * Mathf::Deg2Rad, i);
             }
+            // Driven here rather than as a world action, which runs after the integration: the suspension's
+            // push would then be left in the reported velocity, a parked car rising at g x dt.
+            if (bi.inWorld) bi.vehicle->updateVehicle(dt);
         }
     }
     m_World->stepSimulation(dt, 0, dt);

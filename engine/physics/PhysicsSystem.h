@@ -101,6 +101,7 @@ public:
     int SystemOrder() const override { return -100; }
     void PhysicsStep(float fixedDelta) override;
     void OnSceneObjectDestroyed(SceneObject& object) override;
+    void OnDestroyQueued(Object& object) override;
     void OnReset() override;
 
     // Registry, called by the components.

@@ -20,6 +20,8 @@ public:
     void SetMotorTorque(float torque);
     float BrakeTorque() const { return m_BrakeTorque; }
     void SetBrakeTorque(float torque);  // 0 or more
+    // The torque that drives the wheel: the brake wins, so a braking wheel gets no drive from the motor.
+    float DriveTorque() const { return m_BrakeTorque > 0 ? 0 : m_MotorTorque; }
     // Degrees about the body's up axis; positive turns towards the body's right (+x).
     float SteerAngle() const { return m_SteerAngle; }
     void SetSteerAngle(float degrees);

@@ -99,14 +99,23 @@ Matrix4x4 Camera::ProjectionMatrix() const {
         const float h = m_OrthographicSize, w = h * aspect;
         return Matrix4x4::Ortho(-w, w, -h, h, m_Near, farPlane);
     }
-    return Matrix4x4::Perspective(m_FieldOfView, aspect, m_Near, farPlane);
+    return Matrix4x4::Perspective(VerticalFieldOfView(), aspect, m_Near, farPlane);
+}
+
+float Camera::VerticalFieldOfView() const {
+    if (!(m_MinHorizontalFieldOfView > 0) || m_MinHorizontalFieldOfView >= 179) return m_FieldOfView;
+    const float aspect = Aspect();
+    if (!(aspect > 0)) return m_FieldOfView;
+    const float needed =
+        2.0f * std::atan(std::tan(m_MinHorizontalFieldOfView * 0.5f * Mathf::Deg2Rad) / aspect) * Mathf::Rad2Deg;
+    return std::fmin(std::fmax(m_FieldOfView, needed), 179.0f);
 }
 
 Vector3 Camera::ViewportToCameraSpace(float vx, float vy, float z) const {
     const float nx = vx * 2.0f - 1.0f, ny = vy * 2.0f - 1.0f;
     const float aspect = Aspect();
     if (m_Orthographic) return {nx * m_OrthographicSize * aspect, ny * m_OrthographicSize, z};
-    const float tanHalf = std::tan(m_FieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float tanHalf = std::tan(VerticalFieldOfView() * 0.5f * Mathf::Deg2Rad);
     return {nx * tanHalf * aspect * z, ny * tanHalf * z, z};
 }
 
@@ -127,7 +136,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
         return {(cam.x / (m_OrthographicSize * aspect) + 1.0f) * 0.5f, (cam.y / m_OrthographicSize + 1.0f) * 0.5f,
                 cam.z};
     }
-    const float tanHalf = std::tan(m_FieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float tanHalf = std::tan(VerticalFieldOfView() * 0.5f * Mathf::Deg2Rad);
     // A point in the camera's own plane has no projection; put it at the centre rather than dividing by 0.
     if (std::fabs(cam.z) < 1e-7f) return {0.5f, 0.5f, cam.z};
     return {(cam.x / (cam.z * tanHalf * aspect) + 1.0f) * 0.5f, (cam.y / (cam.z * tanHalf) + 1.0f) * 0.5f, cam.z};

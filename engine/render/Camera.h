@@ -24,6 +24,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("FieldOfView", m_FieldOfView);
+        v("MinHorizontalFieldOfView", m_MinHorizontalFieldOfView);
         v("NearClipPlane", m_Near);
         v("FarClipPlane", m_Far);
         v("Orthographic", m_Orthographic);
@@ -31,6 +32,7 @@ public:
         v("Rect", m_Rect);
         v("Depth", m_Depth);
         v("BackgroundColor", m_BackgroundColor);
+        v("BackgroundHorizonColor", m_BackgroundHorizonColor);
         v("ClearFlags", m_ClearFlags);
         v("CullingMask", m_CullingMask);
     }
@@ -43,6 +45,12 @@ public:
     // Full vertical angle in degrees (perspective only).
     float FieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float degrees);
+    // Full horizontal angle in degrees that a narrow viewport still shows: a tall phone widens the
+    // vertical angle instead of cutting the sides off. 0: off.
+    float MinHorizontalFieldOfView() const { return m_MinHorizontalFieldOfView; }
+    void SetMinHorizontalFieldOfView(float degrees) { m_MinHorizontalFieldOfView = degrees; }
+    // The vertical angle drawn with: FieldOfView, widened for MinHorizontalFieldOfView.
+    float VerticalFieldOfView() const;
     float NearClipPlane() const { return m_Near; }
     void SetNearClipPlane(float d);
     float FarClipPlane() const { return m_Far; }
@@ -70,6 +78,10 @@ public:
     void SetDepth(float d) { m_Depth = d; }
     const Color& BackgroundColor() const { return m_BackgroundColor; }
     void SetBackgroundColor(const Color& c) { m_BackgroundColor = c; }
+    // With alpha above 0 the solid-colour background becomes a sky: BackgroundColor at the top of the
+    // view fading into this colour at the bottom.
+    const Color& BackgroundHorizonColor() const { return m_BackgroundHorizonColor; }
+    void SetBackgroundHorizonColor(const Color& c) { m_BackgroundHorizonColor = c; }
     CameraClearFlags ClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(CameraClearFlags f) { m_ClearFlags = f; }
     // Layers this camera draws and counts for visibility.
@@ -104,6 +116,7 @@ private:
     Vector3 ViewportToCameraSpace(float vx, float vy, float z) const;
 
     float m_FieldOfView = 60.0f;
+    float m_MinHorizontalFieldOfView = 0;
     float m_Near = 0.3f;
     float m_Far = 1000.0f;
     bool m_Orthographic = false;
@@ -111,6 +124,7 @@ private:
     fl::Rect m_Rect{0, 0, 1, 1};
     float m_Depth = 0;
     Color m_BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    Color m_BackgroundHorizonColor{0, 0, 0, 0};
     CameraClearFlags m_ClearFlags = CameraClearFlags::SolidColor;
     LayerMask m_CullingMask = LayerMask::Everything();
     float m_AspectOverride = 0;  // 0 = follow the viewport

@@ -62,9 +62,10 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
     std::vector<Vector2> coords;
     std::vector<Vector3> outV, outN;
     std::vector<Vector2> outUv;
+    std::vector<Color> colours, outC;  // "v x y z r g b": a colour per position
     std::vector<int> tris;
     std::unordered_map<CornerKey, int, CornerHash> corners;
-    bool anyNormal = false, anyUv = false;
+    bool anyNormal = false, anyUv = false, anyColour = false;
 
     int lineNo = 0;
     std::string error;
@@ -96,10 +97,20 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
                 if (t.empty()) return fail("\"" + std::string(kw) + "\" needs " + std::to_string(need) + " numbers");
                 if (!ParseFloat(t, f[i])) return fail("\"" + std::string(t) + "\" is not a number");
             }
-            // Optional extra components (w, or a third texture coordinate) must still be numbers.
+            // Optional extra components (w, a third texture coordinate, or a vertex colour r g b)
+            // must still be numbers.
+            float extra[4] = {0, 0, 0, 0};
+            int extras = 0;
             for (std::string_view t = c.Token(); !t.empty(); t = c.Token()) {
-                float ignored;
-                if (!ParseFloat(t, ignored)) return fail("\"" + std::string(t) + "\" is not a number");
+                float value;
+                if (!ParseFloat(t, value)) return fail("\"" + std::string(t) + "\" is not a number");
+                if (extras < 4) extra[extras] = value;
+                ++extras;
+            }
+            if (kw == "v") {
+                const bool coloured = extras == 3;
+                colours.push_back(coloured ? Color(extra[0], extra[1], extra[2], 1) : Color::White());
+                anyColour |= coloured;
             }
             // Mirror x: the file is right-handed, the world left-handed.
             if (kw == "v") positions.push_back({-f[0], f[1], f[2]});
@@ -139,6 +150,7 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
                     outV.push_back(positions[key.v]);
                     outN.push_back(key.n >= 0 ? normals[key.n] : Vector3::Zero());
                     outUv.push_back(key.t >= 0 ? coords[key.t] : Vector2{});
+                    outC.push_back(colours[key.v]);
                     anyNormal |= key.n >= 0;
                     anyUv |= key.t >= 0;
                 }
@@ -176,6 +188,7 @@ std::unique_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
     mesh->SetName(slash == std::string::npos ? source : source.substr(slash + 1));
     mesh->SetVertices(outV);
     if (anyUv) mesh->SetUv(outUv);
+    if (anyColour) mesh->SetColors(outC);
     mesh->SetTriangles(tris);
     // Corners without a normal in the file get smooth ones computed from the faces.
     bool allNormals = anyNormal;

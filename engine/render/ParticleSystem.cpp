@@ -43,6 +43,12 @@ void ParticleSystem::EnsurePool() {
 }
 
 void ParticleSystem::Play() {
+    // A chain that comes back round to a system already starting stops there.
+    if (ParticleSystem* other = PlayWith.Get(); other && other != this && !m_StartingChain) {
+        m_StartingChain = true;
+        other->Play();
+        m_StartingChain = false;
+    }
     if (m_Paused) {
         m_Paused = false;
         return;
@@ -81,6 +87,31 @@ void ParticleSystem::Emit(int n) {
     for (int i = 0; i < n && m_Count < static_cast<int>(m_Pool.size()); ++i) EmitOne();
 }
 
+// The colour turned round the colour wheel by `turn` (a fraction of the full circle), keeping its
+// brightness and saturation.
+Color ParticleSystem::ShiftHue(const Color& c, float turn) {
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    const float d = mx - mn;
+    float h = 0;
+    if (d > 1e-6f) {
+        if (mx == c.r) h = std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
+        else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
+        else h = (c.r - c.g) / d + 4.0f;
+    }
+    h = std::fmod(h / 6.0f + turn + 1.0f, 1.0f) * 6.0f;
+    const float x = d * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h) % 6) {
+        case 0: r = d, g = x; break;
+        case 1: r = x, g = d; break;
+        case 2: g = d, b = x; break;
+        case 3: g = x, b = d; break;
+        case 4: r = x, b = d; break;
+        default: r = d, b = x; break;
+    }
+    return Color(r + mn, g + mn, b + mn, c.a);
+}
+
 void ParticleSystem::EmitOne() {
     const Transform* t = GetTransform();
     Vector3 dir, offset;
@@ -100,16 +131,19 @@ void ParticleSystem::EmitOne() {
         offset = Vector3(rr * std::cos(b), rr * std::sin(b), 0);
     }
     Particle& p = m_Pool[static_cast<size_t>(m_Count++)];
+    const float speed = StartSpeed * (1.0f - Mathf::Clamp01(StartSpeedRandomness) * Random01());
     if (SimulationSpace == ParticleSimulationSpace::World && t) {
         p.position = t->TransformPoint(offset);
-        p.velocity = t->TransformDirection(dir) * StartSpeed;
+        p.velocity = t->TransformDirection(dir) * speed;
     } else {
         p.position = offset;
-        p.velocity = dir * StartSpeed;
+        p.velocity = dir * speed;
     }
-    p.startColor = StartColor;
-    p.color = ColorOverLifetime ? StartColor * ColorOverLifetimeStart : StartColor;
+    p.startColor = RandomHue > 0 ? ShiftHue(StartColor, (Random01() * 2.0f - 1.0f) * 0.5f * Mathf::Clamp01(RandomHue))
+                                 : StartColor;
+    p.color = ColorOverLifetime ? p.startColor * ColorOverLifetimeStart : p.startColor;
     p.size = StartSize;
+    p.startSize = StartSize;
     p.age = 0;
     p.lifetime = std::max(1e-4f, StartLifetime);
 }
@@ -129,7 +163,9 @@ void ParticleSystem::Simulate(float dt) {
             continue;
         }
         p.velocity += gravity * dt;
+        if (Damping > 0) p.velocity *= std::max(0.0f, 1.0f - Damping * dt);
         p.position += p.velocity * dt;
+        if (SizeOverLifetimeEnd != 1) p.size = p.startSize * Mathf::Lerp(1.0f, SizeOverLifetimeEnd, p.age / p.lifetime);
         if (ColorOverLifetime)
             p.color = p.startColor * Color::Lerp(ColorOverLifetimeStart, ColorOverLifetimeEnd, p.age / p.lifetime);
         ++i;

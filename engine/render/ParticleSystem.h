@@ -19,6 +19,7 @@ struct Particle {
     Color startColor;
     Color color;       // current colour (start colour times colour over life)
     float size = 1;
+    float startSize = 1;
     float age = 0;
     float lifetime = 1;
 };
@@ -48,6 +49,11 @@ public:
         v("ShapeRadius", ShapeRadius);
         v("ConeAngle", ConeAngle);
         v("Seed", Seed);
+        v("RandomHue", RandomHue);
+        v("StartSpeedRandomness", StartSpeedRandomness);
+        v("SizeOverLifetimeEnd", SizeOverLifetimeEnd);
+        v("Damping", Damping);
+        v("PlayWith", PlayWith);
     }
 
     // Settings (read when particles are emitted; changes apply to new particles).
@@ -71,6 +77,12 @@ public:
     float ShapeRadius = 0.0f;  // emission from a sphere (or the cone's base disc) of this radius
     float ConeAngle = 25.0f;   // degrees from the transform's forward axis
     uint32_t Seed = 0;         // 0: a seed of its own per system
+    float RandomHue = 0;             // 0..1: how far each particle's hue may stray from StartColor's (confetti: 1)
+    float StartSpeedRandomness = 0;  // 0..1: each start speed is StartSpeed times 1 - up to this much
+    float SizeOverLifetimeEnd = 1;   // the size at the end of a life, times StartSize (smoke grows)
+    float Damping = 0;               // per second: velocity lost to the air (puffs slow down)
+    // Another system that starts whenever this one starts: one effect made of parts (sparks and smoke).
+    Ref<ParticleSystem> PlayWith;
 
     // Starts (or restarts after Stop) from the beginning of a cycle; keeps running particles.
     void Play();
@@ -112,6 +124,7 @@ private:
     void EnsurePool();
     void EmitOne();
     float Random01();
+    static Color ShiftHue(const Color& c, float turn);
 
     std::vector<Particle> m_Pool;
     int m_Count = 0;
@@ -122,6 +135,7 @@ private:
     bool m_Paused = false;
     bool m_BurstDone = false;  // this cycle's burst has been emitted
     uint32_t m_Rng = 0;
+    bool m_StartingChain = false;
 };
 
 }  // namespace fl

@@ -175,6 +175,17 @@ void SceneManager::LoadScene(int buildIndex) {
     if (!Engine::Get().InFrame()) loads.Drain();
 }
 
+void SceneManager::LoadSceneFile(const std::string& path) {
+    int index = -1;
+    const auto& list = BuildList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == path) index = static_cast<int>(i);
+    Hook();
+    SceneLoads& loads = S().loads;
+    loads.requests.emplace_back(index, path);
+    if (!Engine::Get().InFrame()) loads.Drain();
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     if (!CheckIndex(buildIndex, "LoadSceneAsync")) {

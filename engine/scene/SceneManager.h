@@ -44,6 +44,9 @@ public:
     static void ReloadBuildList();
 
     static void LoadScene(int buildIndex);
+    // A scene file by its path under the assets folder, whether or not the build list holds it (its build
+    // index is then -1). Same timing as LoadScene(int).
+    static void LoadSceneFile(const std::string& path);
     // Never null: an index outside the build list logs an error and gives an operation that is done.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
 

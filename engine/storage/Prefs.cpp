@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataPath.h"
 
 namespace fl {
@@ -70,6 +72,13 @@ bool Query(sqlite3* db, const char* sql, std::vector<std::string>& rows, std::st
 bool IsBusy(int code) {
     int primary = code & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Only what SQLite found in the bytes says the file is damaged; a file it cannot open, lock or
+// write (permissions, a folder in the place of the log, a full disk) is left where it is.
+bool IsDamage(int code) {
+    int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 // The table must be exactly ours; a database with other tables and not ours belongs to someone else.
@@ -149,7 +158,8 @@ namespace {
 class Use {
 public:
     Use(sqlite3_stmt* stmt, std::string_view key) : m_Stmt(stmt) {
-        sqlite3_bind_text(m_Stmt, 1, Chars(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        // The key outlives the statement's use (bindings are cleared below), so SQLite need not copy it.
+        sqlite3_bind_text(m_Stmt, 1, Chars(key), static_cast<int>(key.size()), SQLITE_STATIC);
     }
     ~Use() {
         sqlite3_reset(m_Stmt);
@@ -164,84 +174,195 @@ private:
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(const std::string& path) : m_Path(path) {
+PreferenceStore::PreferenceStore(const std::string& path)
+    : m_Path(path),
+      m_WriteFailures("Writing preferences to " + Quoted(path)),
+      m_ReadFailures("Reading preferences from " + Quoted(path)) {
     std::string reason;
-    bool busy = false;
-    if (OpenAt(path, reason, busy)) {
+    Outcome outcome = OpenAt(path, reason);
+    if (outcome == Outcome::Open) {
         m_Persistent = true;
         return;
     }
-    if (busy) {
+    if (outcome == Outcome::Busy) {
         // Another process holds the file: it is not broken, so leave it alone.
         Log::Error("Preferences file " + Quoted(path) + " is locked (" + reason +
                    "); keeping preferences in memory for this session");
         OpenInMemory();
         return;
     }
-    // Only a regular file is moved: anything else in the way is not ours to shuffle around.
-    if (IsRegularFile(path)) {
-        std::string moveReason;
-        std::optional<std::string> aside = MoveAside(path, moveReason);
-        if (!aside) {
-            Log::Error("Preferences file " + Quoted(path) + " cannot be used (" + reason +
-                       ") nor moved aside (" + moveReason + "); keeping preferences in memory for this session");
+    // Only a regular file is ours to read or move: anything else in the way is left alone.
+    if (!IsRegularFile(path)) {
+        Log::Error("Cannot open or create preferences file " + Quoted(path) + " (" + reason +
+                   "); keeping preferences in memory for this session");
+        OpenInMemory();
+        return;
+    }
+    if (outcome == Outcome::Unwritable) {
+        std::string snapshotReason;
+        Outcome snapshot = OpenSnapshot(path, snapshotReason);
+        if (snapshot == Outcome::Open) {
+            Log::Error("Preferences file " + Quoted(path) + " cannot be written (" + reason +
+                       "); its values are used for this session, but changes will not be kept");
+            return;
+        }
+        if (snapshot != Outcome::Damaged) {
+            Log::Error("Preferences file " + Quoted(path) + " cannot be used (" + reason + ") nor read (" +
+                       snapshotReason + "); keeping preferences in memory for this session");
             OpenInMemory();
             return;
         }
-        Log::Warning("Preferences file " + Quoted(path) + " cannot be used (" + reason + "); moved it to " +
-                     Quoted(*aside) + " and started a fresh one");
-        if (OpenAt(path, reason, busy)) {
-            m_Persistent = true;
-            return;
-        }
+        reason = snapshotReason;
     }
-    Log::Error("Cannot open or create preferences file " + Quoted(path) + " (" + reason +
+    std::string moveReason;
+    std::optional<std::string> aside = MoveAside(path, moveReason);
+    if (!aside) {
+        Log::Error("Preferences file " + Quoted(path) + " is damaged (" + reason + ") and cannot be moved aside (" +
+                   moveReason + "); keeping preferences in memory for this session");
+        OpenInMemory();
+        return;
+    }
+    Log::Warning("Preferences file " + Quoted(path) + " is damaged (" + reason + "); moved it to " + Quoted(*aside) +
+                 " and started a fresh one");
+    if (OpenAt(path, reason) == Outcome::Open) {
+        m_Persistent = true;
+        return;
+    }
+    Log::Error("Cannot create preferences file " + Quoted(path) + " (" + reason +
                "); keeping preferences in memory for this session");
     OpenInMemory();
 }
 
 PreferenceStore::~PreferenceStore() { Release(); }
 
-bool PreferenceStore::OpenAt(const std::string& file, std::string& reason, bool& busy) {
-    busy = false;
+PreferenceStore::Outcome PreferenceStore::Classify(int code) {
+    if (IsBusy(code)) return Outcome::Busy;
+    if (IsDamage(code)) return Outcome::Damaged;
+    return Outcome::Unwritable;
+}
+
+PreferenceStore::Outcome PreferenceStore::CheckContent(std::string& reason, bool& empty) {
+    std::vector<std::string> rows;
+    int code = SQLITE_OK;
+    if (!Query(m_Db, "PRAGMA integrity_check", rows, reason, code)) return Classify(code);
+    if (rows.size() != 1 || rows[0] != "ok") {
+        reason = "integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
+        return Outcome::Damaged;
+    }
+    if (!SchemaFits(m_Db, empty, reason, code)) return code == SQLITE_OK ? Outcome::Damaged : Classify(code);
+    return Outcome::Open;
+}
+
+PreferenceStore::Outcome PreferenceStore::Finish(bool empty, std::string& reason) {
+    if (empty && sqlite3_exec(m_Db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(m_Db);
+        return Classify(sqlite3_extended_errcode(m_Db));
+    }
+    m_Statements = std::make_unique<Statements>();
+    if (!m_Statements->Prepare(m_Db)) {
+        reason = sqlite3_errmsg(m_Db);
+        return Classify(sqlite3_extended_errcode(m_Db));
+    }
+    return Outcome::Open;
+}
+
+PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::string& reason) {
     Release();
     int code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](std::string why) {
-        busy = IsBusy(code);
+    auto fail = [&](Outcome outcome, std::string why) {
         reason = std::move(why);
         Release();
-        return false;
+        return outcome;
     };
-    if (code != SQLITE_OK) return fail(m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
+    if (code != SQLITE_OK) return fail(Classify(code), m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 2000);
     // Closing folds the log into the file; a file that fails its checks must be moved as it was found.
     sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(m_Db, "main") == 1) return fail("it can only be opened read-only");
+    if (sqlite3_db_readonly(m_Db, "main") == 1) return fail(Outcome::Unwritable, "it can only be opened read-only");
+
+    // Checks read before anything writes, so a damaged file is not touched before it is moved.
+    std::string why;
+    bool empty = false;
+    if (Outcome checked = CheckContent(why, empty); checked != Outcome::Open) return fail(checked, why);
 
     std::vector<std::string> rows;
-    std::string why;
-    // Checks read before anything writes, so a damaged file is not touched before it is moved.
-    if (!Query(m_Db, "PRAGMA integrity_check", rows, why, code)) return fail(why);
-    if (rows.size() != 1 || rows[0] != "ok")
-        return fail("integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]));
-    bool empty = false;
-    if (!SchemaFits(m_Db, empty, why, code)) return fail(why);
-
-    if (!Query(m_Db, "PRAGMA journal_mode = WAL", rows, why, code)) return fail(why);
-    if (rows.size() != 1 || rows[0] != "wal") return fail("cannot switch to write-ahead logging");
-    // FULL: a write that returned survives a power cut, not just an app crash.
-    if (!Query(m_Db, "PRAGMA synchronous = FULL", rows, why, code)) return fail(why);
-    if (empty && (code = sqlite3_exec(m_Db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return fail(sqlite3_errmsg(m_Db));
-
-    m_Statements = std::make_unique<Statements>();
-    if (!m_Statements->Prepare(m_Db)) {
-        code = sqlite3_errcode(m_Db);
-        return fail(sqlite3_errmsg(m_Db));
-    }
+    if (!Query(m_Db, "PRAGMA journal_mode = WAL", rows, why, code)) return fail(Classify(code), why);
+    if (rows.size() != 1 || rows[0] != "wal") return fail(Outcome::Unwritable, "cannot switch to write-ahead logging");
+    // NORMAL in WAL mode: a commit is written to the log before it returns, so it survives the app
+    // being killed; only a power cut may lose the last commits, and never corrupts the file.
+    if (!Query(m_Db, "PRAGMA synchronous = NORMAL", rows, why, code)) return fail(Classify(code), why);
+    if (Outcome done = Finish(empty, why); done != Outcome::Open) return fail(done, why);
+    // The log is folded in by Flush or at the end of a frame, not inside whichever write fills it.
+    sqlite3_wal_autocheckpoint(m_Db, 0);
+    sqlite3_wal_hook(m_Db, &PreferenceStore::OnWalCommit, this);
+    m_WalPages = 0;
     sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return true;
+    return Outcome::Open;
+}
+
+int PreferenceStore::OnWalCommit(void* self, sqlite3* db, const char* schema, int pages) {
+    auto* store = static_cast<PreferenceStore*>(self);
+    store->m_WalPages = pages;
+    // Nobody folds it in (no frames run): do it here rather than let the log grow without end.
+    if (pages >= 4 * kCheckpointPages &&
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+        store->m_WalPages = 0;
+    return SQLITE_OK;
+}
+
+PreferenceStore::Outcome PreferenceStore::OpenSnapshot(const std::string& file, std::string& reason) {
+    Release();
+    m_Persistent = false;
+    auto fail = [&](Outcome outcome, std::string why) {
+        reason = std::move(why);
+        Release();
+        return outcome;
+    };
+    if (sqlite3_open_v2(":memory:", &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(Outcome::Unwritable, "out of memory");
+    sqlite3_extended_result_codes(m_Db, 1);
+
+    // A read-only connection sees everything, the write-ahead log included.
+    bool copied = false;
+    sqlite3* source = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(m_Db, "main", source, "main")) {
+            int code = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            copied = code == SQLITE_DONE;
+            if (IsDamage(code)) {
+                sqlite3_close_v2(source);
+                return fail(Outcome::Damaged, sqlite3_errstr(code));
+            }
+        }
+    }
+    sqlite3_close_v2(source);
+    if (!copied) {
+        // Without the log (a folder in its place, say) the main file still holds every checkpointed value.
+        std::string bytes, error;
+        if (!AtomicFile::Read(file, bytes, error)) return fail(Outcome::Unwritable, error);
+        if (!bytes.empty()) {
+            static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+            if (bytes.size() < 100 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+                return fail(Outcome::Damaged, "file is not a database");
+            // Bytes 18 and 19 say "write-ahead log"; a copy in memory reads as a plain file.
+            if (bytes[18] == 2) bytes[18] = 1;
+            if (bytes[19] == 2) bytes[19] = 1;
+            auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+            if (!image) return fail(Outcome::Unwritable, "out of memory");
+            std::memcpy(image, bytes.data(), bytes.size());
+            int code = sqlite3_deserialize(m_Db, "main", image, static_cast<sqlite3_int64>(bytes.size()),
+                                           static_cast<sqlite3_int64>(bytes.size()),
+                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+            if (code != SQLITE_OK) return fail(Classify(code), sqlite3_errmsg(m_Db));
+        }
+    }
+    std::string why;
+    bool empty = false;
+    if (Outcome checked = CheckContent(why, empty); checked != Outcome::Open) return fail(checked, why);
+    if (Outcome done = Finish(empty, why); done != Outcome::Open) return fail(done, why);
+    return Outcome::Open;
 }
 
 void PreferenceStore::OpenInMemory() {
@@ -258,6 +379,7 @@ void PreferenceStore::OpenInMemory() {
 }
 
 void PreferenceStore::Release() {
+    m_WalPages = 0;
     m_Statements.reset();  // statements go before their connection
     if (m_Db) sqlite3_close_v2(m_Db);
     m_Db = nullptr;
@@ -269,9 +391,13 @@ bool PreferenceStore::Ready(const char* operation) const {
     return false;
 }
 
-void PreferenceStore::Report(const char* operation, std::string_view key) const {
-    Log::Error(std::string("PreferenceStore::") + operation + " of key " + Quoted(key) + " in " + Quoted(m_Path) +
-               " failed: " + sqlite3_errmsg(m_Db));
+void PreferenceStore::Report(RepeatedFailure& failures, const char* operation, std::string_view key) const {
+    if (failures.Failing()) {
+        failures.Failed(LogLevel::Error, {});  // only counted
+        return;
+    }
+    failures.Failed(LogLevel::Error, std::string("PreferenceStore::") + operation + " of key " + Quoted(key) + " in " +
+                                         Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
 }
 
 template <class T, class Read>
@@ -282,17 +408,21 @@ T PreferenceStore::Lookup(const char* operation, std::string_view key, ValueType
     Use use(stmt, key);
     sqlite3_bind_int(stmt, 2, static_cast<int>(type));
     int code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW || code == SQLITE_DONE) m_ReadFailures.Succeeded();
     if (code == SQLITE_ROW) {
         T value = defaultValue;
         return read(stmt, value) ? value : defaultValue;
     }
-    if (code != SQLITE_DONE) Report(operation, key);
+    if (code != SQLITE_DONE) Report(m_ReadFailures, operation, key);
     return defaultValue;
 }
 
 bool PreferenceStore::Run(const char* operation, sqlite3_stmt* stmt, std::string_view key) {
-    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
-    Report(operation, key);
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        m_WriteFailures.Succeeded();
+        return true;
+    }
+    Report(m_WriteFailures, operation, key);
     return false;
 }
 
@@ -355,7 +485,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Store("SetString", key, ValueType::String, [value](sqlite3_stmt* s) {
-        sqlite3_bind_text64(s, 3, Chars(value), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        sqlite3_bind_text64(s, 3, Chars(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
 
@@ -363,7 +493,8 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     if (!Ready("HasKey")) return false;
     Use use(m_Statements->has, key);
     int code = sqlite3_step(m_Statements->has);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) Report("HasKey", key);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) Report(m_ReadFailures, "HasKey", key);
+    else m_ReadFailures.Succeeded();
     return code == SQLITE_ROW;
 }
 
@@ -383,11 +514,15 @@ void PreferenceStore::DeleteAll() {
 void PreferenceStore::Flush() {
     if (!Ready("Flush") || !m_Persistent) return;
     int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (code != SQLITE_OK)
-        Log::Error("PreferenceStore::Flush of " + Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
+    if (code == SQLITE_OK) m_WalPages = 0;
+    else Log::Error("PreferenceStore::Flush of " + Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
 }
 
-void PreferenceStore::Close() { Release(); }
+void PreferenceStore::Close() {
+    m_WriteFailures.Succeeded();
+    m_ReadFailures.Succeeded();
+    Release();
+}
 
 // ---- the process-wide facade ----
 
@@ -398,22 +533,42 @@ std::unique_ptr<PreferenceStore>& Current() {
     return store;
 }
 
+// Folds the process-wide store's log in at the end of a frame, away from the game's callbacks.
+class Checkpointer final : public EngineSystem {
+public:
+    Checkpointer() { Engine::Get().AddSystem(this); }
+    ~Checkpointer() override { Engine::Get().RemoveSystem(this); }
+    void EndFrame() override {
+        if (auto& store = Current(); store && store->CheckpointDue()) store->Flush();
+    }
+};
+
+void Attach(std::unique_ptr<PreferenceStore> opened) {
+    static Checkpointer checkpointer;
+    Current() = std::move(opened);
+}
+
 }  // namespace
 
 PreferenceStore& Prefs::Store() {
     auto& store = Current();
-    if (!store) store = std::make_unique<PreferenceStore>(DataPath::Persistent() + "/prefs.db");
+    if (!store) Attach(std::make_unique<PreferenceStore>(DataPath::Persistent() + "/prefs.db"));
     return *store;
 }
 
 bool Prefs::Open(const std::string& path) {
-    auto& store = Current();
-    store.reset();
-    store = std::make_unique<PreferenceStore>(path);
-    return store->IsPersistent();
+    Current().reset();
+    Attach(std::make_unique<PreferenceStore>(path));
+    return Current()->IsPersistent();
 }
 
-void Prefs::Close() { Current().reset(); }
+void Prefs::Close() {
+    auto& store = Current();
+    if (store && !store->IsPersistent())
+        Log::Error("Progress of this session was not kept: preferences could not be written to " +
+                   Quoted(store->Path()));
+    store.reset();
+}
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }

@@ -1,6 +1,6 @@
 #pragma once
-// Pointer events for the UI. Every frame the UI system reads the pointers (the mouse, or each touch
-// when there are touches) and sends press, release and click to the top graphic under the pointer
+// Pointer events for the UI. Every frame, after the fixed physics steps and before the behaviours'
+// frame updates, the UI system reads the pointers (each touch, and the mouse once one is present) and sends press, release and click to the top graphic under the pointer
 // that is a raycast target: canvases by sort order, then later drawn siblings over earlier ones.
 // An event goes to the nearest object, from the hit one up through its parents, that has an active
 // component taking it. The press keeps its object until release: the release goes to it wherever the

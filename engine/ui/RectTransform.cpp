@@ -23,8 +23,10 @@ RectTransform* RectTransform::Of(const SceneObject* o) {
     // The class is final and has an out-of-line virtual, so its type information is one object:
     // comparing addresses is exact and spares a name comparison per component.
     const std::type_info& mine = typeid(RectTransform);
-    for (auto& c : o->Components())
-        if (&typeid(*c) == &mine && !c->IsDestroyed()) return static_cast<RectTransform*>(c.get());
+    for (auto& c : o->Components()) {
+        const Component& component = *c;
+        if (&typeid(component) == &mine && !c->IsDestroyed()) return static_cast<RectTransform*>(c.get());
+    }
     return nullptr;
 }
 

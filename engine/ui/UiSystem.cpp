@@ -264,7 +264,7 @@ UiSystem::PointerState* UiSystem::StateFor(int id) {
     return nullptr;  // more pointers than slots: the extra ones are ignored
 }
 
-void UiSystem::BeginFrame() {
+void UiSystem::UpdatePass() {
     if (!m_EventsEnabled || !SceneAllowsEvents()) return;
     m_Samples.clear();
     const int touches = Input::TouchCount();

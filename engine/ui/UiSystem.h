@@ -1,6 +1,7 @@
 #pragma once
-// The UI's frame work: at the start of the frame it reads the pointers and sends the pointer events
-// (EventSystem.h); at the end of the frame, after the late updates and the deferred destruction, it
+// The UI's frame work: at the start of the frame updates, after the fixed steps, it reads the pointers
+// and sends the pointer events (EventSystem.h), so a click that replaces objects (a level copy) does it
+// after this frame's physics and before the next; at the end of the frame, after the late updates and the deferred destruction, it
 // lays every canvas out (rectangles, layout groups) and rebuilds the draw list the backend draws over
 // the 3D scene, so everything the list points at lives until the next frame. Reused buffers: a steady
 // frame allocates nothing.
@@ -36,7 +37,7 @@ public:
     // Lays out every canvas (rectangles and layout groups) without drawing.
     void Layout();
 
-    // Sends pointer events for these pointers (the frame's input is read this way in BeginFrame).
+    // Sends pointer events for these pointers (the frame's input is read this way in UpdatePass).
     void ProcessPointers(const PointerSample* samples, int count);
     // The top raycast-target graphic at a screen point, or none (lays out first).
     Graphic* RaycastTop(Vector2 screenPoint);
@@ -53,8 +54,8 @@ public:
     // Events run when no event system component exists, or while one of them is active and enabled.
     bool SceneAllowsEvents() const;
 
-    int SystemOrder() const override { return 100; }  // after input in BeginFrame
-    void BeginFrame() override;
+    int SystemOrder() const override { return 100; }
+    void UpdatePass() override;
     void EndFrame() override;
     void OnReset() override;
 

@@ -114,6 +114,8 @@ void GameManager::LoadLevelNoCoroutine() {
 }
 
 fl::Routine GameManager::LoadLevelCoroutine() {
+    // The same check as LoadLevelNoCoroutine's, before anything goes: no template, no replacement.
+    if (!TemplateForStoredLevel()) co_return;
     RemoveCurrentLevel();
     co_await fl::WaitEndOfFrame{};
     if (Level* source = TemplateForStoredLevel()) CreateLevel(source);

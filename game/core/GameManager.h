@@ -45,7 +45,8 @@ public:
     // One level back (never below 0), then load it.
     void Retry();
     // The same replacement as LoadLevel's, spread over two frames: the old level goes at once, the
-    // new one comes at the end of the frame. Start it with StartRoutine.
+    // new one comes at the end of the frame. Start it with StartRoutine. Without a template to play
+    // (checked first) the current level stays.
     fl::Routine LoadLevelCoroutine();
     // Adds MoneyEarningAmount to the stored money.
     void UpdateMoney();

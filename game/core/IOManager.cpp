@@ -1,6 +1,7 @@
 #include "game/core/IOManager.h"
 
 #include <filesystem>
+#include <unordered_set>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -37,16 +38,43 @@ bool IOManager::IsSaveDirectory(const std::string&) const {
 }
 
 void IOManager::CheckDirectory(const std::string& saveName) {
-    if (IsSaveDirectory(saveName)) return;
+    if (IsSaveDirectory(saveName)) {
+        SweepTemporaries();
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(SaveFolder(), ec);
     if (ec) fl::Log::Error("IOManager: cannot create the save folder \"" + SaveFolder() + "\": " + ec.message());
 }
 
-bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fields) {
+void IOManager::SweepTemporaries() {
+    // Once per folder and run, before this run writes there: saves killed mid-write leave these.
+    static std::unordered_set<std::string> swept;
+    const std::string folder = SaveFolder();
+    if (!swept.insert(folder).second) return;
+    if (int removed = fl::AtomicFile::RemoveStaleTemporaries(folder); removed > 0)
+        fl::Log::Info("IOManager: removed " + std::to_string(removed) + " unfinished save file" +
+                      (removed == 1 ? "" : "s") + " left in \"" + folder + "\" by an earlier run");
+}
+
+namespace {
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& e : lines) all += (all.empty() ? "" : "; ") + e;
+    return all;
+}
+}  // namespace
+
+bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fields,
+                         const std::vector<std::string>& problems) {
     if (!CheckName(saveName, "Save")) return false;
     CheckDirectory(saveName);
     const std::string path = FilePath(saveName);
+    if (!problems.empty()) {
+        fl::Log::Error("IOManager.Save: cannot write \"" + path + "\": Load could not read back " + Joined(problems) +
+                       "; the file was left as it was");
+        return false;
+    }
     std::string text;
     try {
         text = fields.dump();
@@ -63,9 +91,10 @@ bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fiel
     }
     std::string error;
     if (!fl::AtomicFile::Write(path, bytes, error)) {
-        fl::Log::Error("IOManager.Save: " + error);
+        m_WriteFailures.Failed(fl::LogLevel::Error, "IOManager.Save: " + error);
         return false;
     }
+    m_WriteFailures.Succeeded();
     return true;
 }
 
@@ -94,18 +123,19 @@ bool IOManager::LoadText(const std::string& saveName, const Reader& read) {
         fl::Log::Error("IOManager.Load: \"" + path + "\" holds text that is not JSON; nothing was changed");
         return false;
     }
-    std::vector<std::string> errors;
-    if (!read(j, path, errors)) {
-        std::string all;
-        for (const std::string& e : errors) all += (all.empty() ? "" : "; ") + e;
-        fl::Log::Error("IOManager.Load: \"" + path + "\" does not fit the object: " + all + "; nothing was changed");
+    std::vector<std::string> errors, warnings;
+    if (!read(j, path, errors, warnings)) {
+        fl::Log::Error("IOManager.Load: \"" + path + "\" does not fit the object: " + Joined(errors) +
+                       "; nothing was changed");
         return false;
     }
+    if (!warnings.empty()) fl::Log::Warning("IOManager.Load: \"" + path + "\": " + Joined(warnings));
     return true;
 }
 
 void IOManager::Delete(const std::string& saveName) {
     if (!CheckName(saveName, "Delete")) return;
+    if (IsSaveDirectory(saveName)) SweepTemporaries();
     const std::string path = FilePath(saveName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {

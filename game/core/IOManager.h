@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/storage/RepeatedFailure.h"
 #include "game/core/MonoSingleton.h"
 
 class IOManager : public OrvaneLibrary::Core::MonoSingleton<IOManager> {
@@ -17,20 +18,25 @@ public:
     int ExecutionOrder() const override { return -30; }
 
     // Writes the save through a temporary file, so a failure leaves any earlier save intact.
-    // True when the file was written.
+    // True when the file was written. A value Load could not read back fails the save.
     template <class T>
     bool Save(const std::string& saveName, T& scriptable) {
         static_assert(Storable<T>, "Save takes an engine object or a record with a Fields list");
-        return SaveJson(saveName, ToJson(scriptable));
+        std::vector<std::string> problems;
+        nlohmann::json fields = ToJson(scriptable, problems);
+        return SaveJson(saveName, fields, problems);
     }
 
     // Reads a save written by Save into scriptable. Anything that is not exactly such a file is
-    // reported with the file's path and leaves every field of scriptable as it was.
+    // reported with the file's path and leaves every field of scriptable as it was. A reference to
+    // a scene object of an earlier run is left as it was, with a warning; the rest still loads.
     template <class T>
     bool Load(const std::string& saveName, T& scriptable) {
         static_assert(Storable<T>, "Load takes an engine object or a record with a Fields list");
-        return LoadText(saveName, [&](const nlohmann::json& j, const std::string& where,
-                                      std::vector<std::string>& errors) { return ReadInto(scriptable, j, where, errors); });
+        return LoadText(saveName, [&](const nlohmann::json& j, const std::string& where, std::vector<std::string>& errors,
+                                      std::vector<std::string>& warnings) {
+            return ReadInto(scriptable, j, where, errors, warnings);
+        });
     }
 
     void Delete(const std::string& saveName);
@@ -39,33 +45,41 @@ public:
     static std::string SaveFolder();
 
 private:
+    // A save that fails every frame logs once; the repeats are counted.
+    fl::RepeatedFailure m_WriteFailures{"IOManager.Save: writing saves"};
+
     template <class T>
     static constexpr bool Storable = std::is_base_of_v<fl::Object, T> || fl::detail::Record<T>;
-    using Reader = std::function<bool(const nlohmann::json&, const std::string&, std::vector<std::string>&)>;
+    using Reader = std::function<bool(const nlohmann::json&, const std::string&, std::vector<std::string>& errors,
+                                      std::vector<std::string>& warnings)>;
 
-    bool SaveJson(const std::string& saveName, const nlohmann::json& fields);
+    bool SaveJson(const std::string& saveName, const nlohmann::json& fields, const std::vector<std::string>& problems);
     bool LoadText(const std::string& saveName, const Reader& read);
     bool IsSaveDirectory(const std::string& saveName) const;
     void CheckDirectory(const std::string& saveName);
+    void SweepTemporaries();
     // A name must stay a single file inside the folder.
     static bool CheckName(const std::string& saveName, const char* operation);
     static std::string FilePath(const std::string& saveName);
 
     template <class T>
-    static nlohmann::json ToJson(T& value) {
+    static nlohmann::json ToJson(T& value, std::vector<std::string>& problems) {
         if constexpr (std::is_base_of_v<fl::Object, T>) {
-            return fl::WriteFieldsJson(value);
+            return fl::WriteFieldsJson(value, &fl::RefCodec::Persistent(), &problems);
         } else {
             nlohmann::json out = nlohmann::json::object();
-            fl::JsonFieldWriter w(out);
-            return w.Encode(value);
+            fl::JsonFieldWriter w(out, &fl::RefCodec::Persistent());
+            w.ReportUnreadable(&problems, "");
+            const std::string root;
+            return w.Encode(value, &root);
         }
     }
 
     // Reads into a scratch copy first and copies it over only when the whole text fitted, so a bad
     // file changes nothing.
     template <class T>
-    static bool ReadInto(T& target, const nlohmann::json& j, const std::string& where, std::vector<std::string>& errors) {
+    static bool ReadInto(T& target, const nlohmann::json& j, const std::string& where, std::vector<std::string>& errors,
+                         std::vector<std::string>& warnings) {
         if (!j.is_object()) {
             errors.push_back(where + ": expected an object of fields, got " + std::string(j.type_name()));
             return false;
@@ -78,7 +92,7 @@ private:
                 return false;
             }
             fl::CopyFields(target, *scratch);
-            if (!fl::ReadFieldsJson(*scratch, j, where, errors)) return false;
+            if (!fl::ReadFieldsJson(*scratch, j, where, errors, &fl::RefCodec::Persistent(), &warnings)) return false;
             fl::CopyFields(*scratch, target);
             target.OnAfterLoad();
             return true;
@@ -87,7 +101,7 @@ private:
             T scratch = target;
             const size_t before = errors.size();
             nlohmann::json wrapped = nlohmann::json::object();
-            fl::JsonFieldReader r(wrapped, where, errors);
+            fl::JsonFieldReader r(wrapped, where, errors, &fl::RefCodec::Persistent(), &warnings);
             r.Decode(j, scratch, where);
             if (errors.size() != before) return false;
             target = std::move(scratch);

@@ -8,11 +8,25 @@
 
 FL_REGISTER(KeyCollecting)
 
-void KeyCollecting::OnEnabled() { InitKeys(); }
+void KeyCollecting::OnEnabled() {
+    GameManager::OnLevelLoaded.Add(this, &KeyCollecting::RebuildKeys);
+    InitKeys();
+}
 
 void KeyCollecting::OnDisabled() {
+    GameManager::OnLevelLoaded.Remove(this, &KeyCollecting::RebuildKeys);
+    DestroySlots();
+}
+
+void KeyCollecting::DestroySlots() {
     for (auto& image : m_KeysImages)
         if (image) fl::Destroy(image->GetSceneObject());
+}
+
+// A level loaded while the panel is shown (a restart, the developer keys) gets slots of its own.
+void KeyCollecting::RebuildKeys() {
+    DestroySlots();
+    InitKeys();
 }
 
 void KeyCollecting::InitKeys() {

@@ -1,6 +1,6 @@
 #pragma once
 // The key panel of the in-play screen: one slot per key of the current level, marked in order as
-// the planes fly through keys.
+// the planes fly through keys. The slots are made anew when it is enabled and after every level load.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +37,9 @@ public:
     fl::Ref<fl::Sprite> m_CollectedSprite;
 
 private:
+    void DestroySlots();
+    void RebuildKeys();
+
     int m_CollectedKeys = 0;
     std::vector<fl::Ref<fl::Image>> m_KeysImages;
 };

@@ -1,6 +1,7 @@
 #include "game/gameplay/RaycastLineDrawer.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,46 @@
 FL_REGISTER(RaycastLineDrawer)
 
 namespace {
-// The plane that the current press began on; it gets the release wherever the pointer is then.
-fl::Ref<RaycastLineDrawer> s_PressedPlane;
+// The plane each pointer's press began on (the mouse is -1, fingers by id); it gets that pointer's
+// release wherever the pointer is then. One slot per touch the input keeps, plus the mouse.
+struct PlanePress {
+    int pointer = 0;
+    fl::Ref<RaycastLineDrawer> plane;
+};
+std::array<PlanePress, 17> s_Presses;
+
+PlanePress* PressOf(int pointer) {
+    for (PlanePress& p : s_Presses)
+        if (p.plane && p.pointer == pointer) return &p;
+    return nullptr;
+}
+
+// The release of the press that `pointer` began on a plane, if it began on one.
+void ReleasePress(int pointer) {
+    PlanePress* press = PressOf(pointer);
+    if (!press) return;
+    RaycastLineDrawer* plane = press->plane.Get();
+    press->plane = nullptr;
+    if (plane) plane->OnTouchEnd();
+}
+
+void PressAt(int pointer, const fl::Vector3& screenPoint) {
+    // A press the input never ended (the pointer was taken away) is simply forgotten.
+    if (PlanePress* old = PressOf(pointer)) old->plane = nullptr;
+    fl::Camera* camera = fl::Camera::Main();
+    if (!camera) return;
+    fl::RaycastHit hit;
+    if (!fl::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit) || !hit.collider) return;
+    RaycastLineDrawer* plane = hit.collider->GetComponentInParent<RaycastLineDrawer>();
+    if (!plane || !plane->IsActiveAndEnabled()) return;
+    for (PlanePress& slot : s_Presses)
+        if (!slot.plane) {
+            slot.pointer = pointer;
+            slot.plane = plane;
+            break;
+        }
+    plane->OnTouchBegin();
+}
 
 constexpr float kSelectedScale = 1.5f;
 constexpr float kReachDistance = 0.1f;
@@ -106,23 +145,20 @@ void RaycastLineDrawer::RouteTouches(Level& level) {
     GameManager* game = GameManager::Instance();
     // A level being replaced still runs until the end of the frame; only the current one routes.
     if (!game || game->CurrentLevel.Get() != &level) return;
-    if (fl::Input::GetMouseButtonDown(0)) {
-        s_PressedPlane = nullptr;
-        if (fl::Camera* camera = fl::Camera::Main()) {
-            fl::RaycastHit hit;
-            if (fl::Physics::Raycast(camera->ScreenPointToRay(fl::Input::MousePosition()), hit) && hit.collider) {
-                RaycastLineDrawer* plane = hit.collider->GetComponentInParent<RaycastLineDrawer>();
-                if (plane && plane->IsActiveAndEnabled()) {
-                    s_PressedPlane = plane;
-                    plane->OnTouchBegin();
-                }
-            }
-        }
+    // Every finger presses on its own, so a second finger can take the selection. Until a real mouse
+    // appears the first finger also drives mouse button 0: then the touches alone are routed.
+    constexpr int kMouse = -1;
+    const bool mouse = fl::Input::MousePresent();
+    if (mouse && fl::Input::GetMouseButtonDown(0)) PressAt(kMouse, fl::Input::MousePosition());
+    const int touches = fl::Input::TouchCount();
+    for (int i = 0; i < touches; ++i) {
+        const fl::Touch t = fl::Input::GetTouch(i);
+        if (t.phase == fl::TouchPhase::Began) PressAt(t.fingerId, fl::Vector3(t.position.x, t.position.y, 0));
     }
-    if (fl::Input::GetMouseButtonUp(0)) {
-        RaycastLineDrawer* plane = s_PressedPlane.Get();
-        s_PressedPlane = nullptr;
-        if (plane) plane->OnTouchEnd();
+    if (mouse && fl::Input::GetMouseButtonUp(0)) ReleasePress(kMouse);
+    for (int i = 0; i < touches; ++i) {
+        const fl::Touch t = fl::Input::GetTouch(i);
+        if (t.phase == fl::TouchPhase::Ended || t.phase == fl::TouchPhase::Canceled) ReleasePress(t.fingerId);
     }
 }
 
@@ -249,7 +285,8 @@ void RaycastLineDrawer::ClearPoints() {
 
 void RaycastLineDrawer::AdjustTextureLineTiling() {
     if (!lineRenderer || lineRenderer->PositionCount() == 0) return;
-    const float width = lineRenderer->StartWidth();
+    // The width where the path starts: turned round for the flight, that is the line's end.
+    const float width = m_FlightOrder ? lineRenderer->EndWidth() : lineRenderer->StartWidth();
     if (!(width > 0)) return;
     // The offset is left where it is: the line is eaten from the plane's end, which is the far end
     // of the texture coordinates (see BeginFlightLine), so the pattern stays put on the ground.

@@ -81,8 +81,9 @@ public:
     eColors PlaneColor() const { return m_PlaneColor; }
     fl::SceneObject* FinishLineObject() const { return m_FinishLine.Get(); }
 
-    // Routes this frame's press and release of the primary pointer to the plane under it (the press)
-    // and to the plane that got the press (the release). Called by the level before frame updates.
+    // Routes this frame's presses of every pointer (each touch, and the mouse once one is present) to
+    // the plane under it, and each release to the plane that pointer's press went to. Called by the
+    // level before frame updates.
     static void RouteTouches(Level& level);
 
     // Engine callbacks.

@@ -42,7 +42,8 @@ fl::SceneObject* SimplePooling::Spawn() {
 }
 
 void SimplePooling::BackToPool(fl::SceneObject* obj) {
-    const bool known = fl::IsLive(obj) && std::find(Pool.begin(), Pool.end(), obj) != Pool.end();
+    const bool known = fl::IsLive(obj) &&
+                       std::find_if(Pool.begin(), Pool.end(), [obj](const auto& p) { return p.Get() == obj; }) != Pool.end();
     if (!known) {
         fl::Log::Warning("Element - " + (fl::IsLive(obj) ? obj->Name() : std::string("None")) + " not contains in pool!",
                          this);

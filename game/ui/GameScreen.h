@@ -1,5 +1,6 @@
 #pragma once
-// The in-play screen: writes the level caption each time it is shown.
+// The in-play screen: writes the level caption each time it is shown and after every level load
+// while it is shown (a level loaded from Playing starts in Playing, so the screen stays open).
 #include "engine/ui/RichTextLabel.h"
 #include "game/ui/ScreenBase.h"
 
@@ -12,6 +13,10 @@ public:
     }
 
     void OnEnabled() override;
+    void OnDisabled() override;
 
     fl::Ref<fl::RichTextLabel> m_LevelText;
+
+private:
+    void WriteCaption();
 };

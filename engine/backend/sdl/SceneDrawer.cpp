@@ -121,6 +121,28 @@ void SceneDrawer::FillLights(GlPass& pass) const {
     if (!haveDirectional) pass.lightColor = Color::Black();
 }
 
+// A quad over the whole view, halfway into the view volume, drawn first without depth: the sky
+// gradient behind everything else.
+void SceneDrawer::DrawSky(const Camera& camera) {
+    const float depth = camera.NearClipPlane() + (camera.FarClipPlane() - camera.NearClipPlane()) * 0.5f;
+    GlRenderer::Block b = m_Renderer->Reserve(4, 6);
+    const Color top = camera.BackgroundColor(), bottom = camera.BackgroundHorizonColor();
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        GlVertex& v = b.vertices[i];
+        v.position = camera.ViewportToWorldPoint(Vector3(corners[i][0], corners[i][1], depth));
+        v.normal = Vector3(0, 0, -1);
+        v.uv = Vector2(corners[i][0], corners[i][1]);
+        v.color = corners[i][1] > 0 ? Color(top.r, top.g, top.b, 1) : Color(bottom.r, bottom.g, bottom.b, 1);
+    }
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) b.indices[i] = idx[i];
+    GlMaterial m;
+    m.kind = ShaderKind::UnlitColor;
+    m.depthTest = false;
+    m_Renderer->DrawReserved(4, 6, Matrix4x4::Identity(), m);
+}
+
 void SceneDrawer::DrawCamera(Camera& camera) {
     GlRenderer& gl = *m_Renderer;
     const Rect px = camera.PixelRect();
@@ -139,6 +161,7 @@ void SceneDrawer::DrawCamera(Camera& camera) {
     pass.projection = camera.ProjectionMatrix();
     FillLights(pass);
     gl.BeginPass(pass);
+    if (pass.clearColor && camera.BackgroundHorizonColor().a > 0) DrawSky(camera);
 
     const LayerMask mask = camera.CullingMask();
     const Matrix4x4 view = pass.view;

@@ -33,6 +33,7 @@ public:
 
 private:
     void DrawCamera(Camera& camera);
+    void DrawSky(const Camera& camera);
     void DrawRenderer(Renderer& r, const Camera& camera);
     void DrawLine(LineRenderer& line, const Camera& camera, const GlMaterial& m);
     void DrawParticles(const ParticleSystem& ps, const Camera& camera, const GlMaterial& m);

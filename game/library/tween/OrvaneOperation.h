@@ -53,7 +53,18 @@ protected:
     // 1 there). False, logged once per run, when the ease gives no finite number: the step then
     // writes nothing.
     bool EasedFraction(float t, float& e, bool& reported, const char* who) const {
-        e = easeMethod(t < 1.0f ? t : 1.0f);
+        return EasedFraction(t, e, reported, who, nullptr);
+    }
+    // The same with the ease as a plain function when it is one (DirectEase): one indirect call
+    // fewer per step.
+    using DirectEaseFn = float (*)(float);
+    DirectEaseFn DirectEase() const {
+        const DirectEaseFn* f = easeMethod.template target<DirectEaseFn>();
+        return f ? *f : nullptr;
+    }
+    bool EasedFraction(float t, float& e, bool& reported, const char* who, DirectEaseFn direct) const {
+        const float x = t < 1.0f ? t : 1.0f;
+        e = direct ? direct(x) : easeMethod(x);
         if (std::isfinite(e)) return true;
         if (!reported) ReportBadEase(who, e);
         reported = true;
@@ -98,11 +109,12 @@ protected:
         float t = 0.0f;
         bool reported = false;
         if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
+        const DirectEaseFn direct = op->DirectEase();
         while (t < 1.0f) {
             if (Lost(*op)) co_return;
             t = Advance(t, op->duration);
             float e = 0.0f;
-            if (op->EasedFraction(t, e, reported, Op::kName)) op->Step(e);
+            if (op->EasedFraction(t, e, reported, Op::kName, direct)) op->Step(e);
             co_await fl::WaitNextFrame{};
         }
         if (Lost(*op)) co_return;

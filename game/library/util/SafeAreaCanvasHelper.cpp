@@ -46,7 +46,8 @@ void CanvasHelper::ResetClassState() {
 }
 
 void CanvasHelper::Wake() {
-    if (std::find(helpers.begin(), helpers.end(), this) == helpers.end()) helpers.emplace_back(this);
+    if (std::find_if(helpers.begin(), helpers.end(), [this](const auto& h) { return h.Get() == this; }) == helpers.end())
+        helpers.emplace_back(this);
 
     canvas = GetComponent<fl::Canvas>();
     rectTransform = GetComponent<fl::RectTransform>();

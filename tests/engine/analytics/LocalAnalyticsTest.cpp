@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -149,18 +150,94 @@ TEST_F(LocalAnalyticsTest, AFileThatCannotBeWrittenWarnsOnceAndCallsAreStillKept
     TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
     LogCapture log;
     for (int i = 0; i < 5; ++i) AnalyticsServices::PlayAnalytics().DesignEvent("blocked");
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+    ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1);
     EXPECT_EQ(log.CountContaining(LogLevel::Warning, "analytics/events.jsonl"), 1);
+    // It says what happens: the calls stay in memory and are not written later.
+    EXPECT_NE(log.Entries()[0].text.find("kept in memory only"), std::string::npos) << log.Entries()[0].text;
+    EXPECT_NE(log.Entries()[0].text.find("never reach the file"), std::string::npos) << log.Entries()[0].text;
     EXPECT_EQ(Local().CallsOf("game-analytics", "DesignEvent").size(), 5u);
 
-    // Once the way is clear the lines are written again, and a new failure is told again.
+    // Once the way is clear the lines are written again, the repeats are counted, and a new failure
+    // is told again.
     std::filesystem::remove(m_Data.File("analytics"));
     AnalyticsServices::PlayAnalytics().DesignEvent("clear");
     EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "Analytics: writing to " + LocalAnalytics::EventsFilePath() + " failed 4 more times"),
+              1);
     std::filesystem::remove_all(m_Data.File("analytics"));
     TempDir::WriteBytes(m_Data.File("analytics"), "in the way again");
     AnalyticsServices::PlayAnalytics().DesignEvent("blocked");
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 3);
+}
+
+TEST_F(LocalAnalyticsTest, TheJournalIsKeptOpenAndOnlyItsOwnerMayReadIt) {
+    AnalyticsServices::PlayAnalytics().DesignEvent("first");
+    struct stat st{};
+    ASSERT_EQ(stat(LocalAnalytics::EventsFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // One handle on the journal stays open between calls.
+    auto openOnJournal = [] {
+        int n = 0;
+        for (auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            n += std::filesystem::read_symlink(fd.path(), ec) == LocalAnalytics::EventsFilePath();
+        }
+        return n;
+    };
+    EXPECT_EQ(openOnJournal(), 1);
+    AnalyticsServices::PlayAnalytics().DesignEvent("second");
+    EXPECT_EQ(openOnJournal(), 1);
+    // A journal deleted under it is started again rather than written into the void.
+    std::filesystem::remove(LocalAnalytics::EventsFilePath());
+    AnalyticsServices::PlayAnalytics().DesignEvent("third");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0]["args"]["name"], "third");
+}
+
+TEST_F(LocalAnalyticsTest, ATornLastLineIsCutOffWhenTheJournalIsOpened) {
+    const std::string good = R"({"time":"t","frame":1,"service":"s","call":"c","args":{}})";
+    struct Case {
+        const char* what;
+        std::string before;
+        size_t linesKept;
+    };
+    const Case cases[] = {
+        {"a torn line after a whole one", good + "\n" + R"({"time":"t","fra)", 1},
+        {"only a torn line", R"({"time")", 0},
+        {"whole lines only", good + "\n" + good + "\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Local().Clear();
+        std::filesystem::create_directories(m_Data.File("analytics"));
+        TempDir::WriteBytes(LocalAnalytics::EventsFilePath(), c.before);
+        AnalyticsServices::PlayAnalytics().DesignEvent("after");
+        std::vector<nlohmann::json> lines = Lines();  // every line parses
+        ASSERT_EQ(lines.size(), c.linesKept + 1);
+        EXPECT_EQ(lines.back()["args"]["name"], "after");
+    }
+}
+
+TEST_F(LocalAnalyticsTest, AFullJournalIsRotatedKeepingOneOldFile) {
+    constexpr size_t kLimit = 2000;
+    Local().SetJournalLimit(kLimit);
+    const std::string path = LocalAnalytics::EventsFilePath();
+    for (int i = 0; i < 200; ++i) AnalyticsServices::PlayAnalytics().DesignEvent("event " + std::to_string(i));
+    ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    EXPECT_LE(std::filesystem::file_size(path), kLimit);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), kLimit);
+    EXPECT_GT(std::filesystem::file_size(path + ".1"), kLimit / 2);
+    std::vector<nlohmann::json> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["args"]["name"], "event 199");
+    // The old file ends where the new one starts.
+    std::istringstream old(TempDir::ReadBytes(path + ".1"));
+    std::string last;
+    for (std::string line; std::getline(old, line);) last = line;
+    const int lastOld = std::stoi(nlohmann::json::parse(last)["args"]["name"].get<std::string>().substr(6));
+    EXPECT_EQ(lines.front()["args"]["name"], "event " + std::to_string(lastOld + 1));
 }
 
 TEST_F(LocalAnalyticsTest, TheRecordKeepsTheNewestCalls) {

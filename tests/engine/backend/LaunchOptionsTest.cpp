@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,25 @@ TEST_F(LaunchOptionsTest, BadArgumentsNameWhatIsWrong) {
         {{"--monkey", "many"}, "many"},
         {{"--monkey", "5", "--seed", "-3"}, "--seed expects"},
         {{"--monkey-wins"}, "needs --monkey"},
+        // Strict: a value that looks like an option is a forgotten value; no option twice.
+        {{"--record", "--autoplay"}, "--record needs a value, got the option \"--autoplay\""},
+        {{"--replay=--headless"}, "--replay needs a value, got the option"},
+        {{"--scene", "--levels", "2"}, "--scene needs a value"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--level", "2", "--level=3"}, "--level is given twice"},
+        {{"--help", "-h"}, "-h is given twice"},
+        {{"--levels", "0", "--autoplay"}, "--levels expects a whole number >= 1"},
+        {{"--level", "x"}, "--level expects"},
+        {{"--seed", "12a"}, "--seed expects"},
+        {{"--size", "8193x100"}, "larger than the renderer can make (at most 8192x8192)"},
+        {{"--record", ""}, "--record needs a file name"},
+        {{"--levels", "3"}, "--levels goes with --autoplay"},
+        {{"--autoplay", "--replay", "a"}, "exclude each other"},
+        {{"--validate-levels", "--monkey", "9"}, "exclude each other"},
+        {{"--replay", "a", "--level", "2"}, "from the file"},
+        {{"--validate-levels", "--record", "a"}, "--validate-levels plays every level file on its own"},
+        {{"--scene", "s.json", "--test-scene"}, "--scene and --test-scene exclude each other"},
+        {{"--version=1"}, "takes no value"},
     };
     for (const auto& c : cases) {
         LaunchOptions o;
@@ -98,6 +118,53 @@ TEST_F(LaunchOptionsTest, BadArgumentsNameWhatIsWrong) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << "error was: " << error;
     }
     EXPECT_NE(std::string(LaunchArgs::Usage()).find("usage: flightlines"), std::string::npos);
+}
+
+TEST_F(LaunchOptionsTest, ReadsTheBotAndSessionOptions) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchArgs::Parse({"--autoplay", "--levels", "3", "--level=2", "--seed", "42", "--scene",
+                                   "scenes/Demo.scene.json", "--record", "run.replay", "--version"},
+                                  o, error))
+        << error;
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.levels, 3);
+    EXPECT_EQ(o.level, 2);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.scenePath, "scenes/Demo.scene.json");
+    EXPECT_EQ(o.recordPath, "run.replay");
+    EXPECT_TRUE(o.version);
+    ASSERT_TRUE(LaunchArgs::Parse({"--replay", "run.replay", "--headless"}, o, error)) << error;
+    EXPECT_EQ(o.replayPath, "run.replay");
+    EXPECT_FALSE(o.seedGiven);
+    ASSERT_TRUE(LaunchArgs::Parse({"--validate-levels"}, o, error)) << error;
+    EXPECT_TRUE(o.validateLevels);
+    EXPECT_NE(std::string(LaunchArgs::Version()).find("flightlines "), std::string::npos);
+}
+
+TEST_F(LaunchOptionsTest, PathsAreCheckedBeforeAnyWindowOpens) {
+    const std::string here = std::filesystem::temp_directory_path().string();
+    const struct {
+        std::string screenshot, record;
+        const char* mentions;  // nullptr: passes
+    } cases[] = {
+        {here + "/shot.png", "", nullptr},
+        {"shot.png", "run.replay", nullptr},
+        {here + "/no-such-folder-here/shot.png", "", "--screenshot"},
+        {"", here + "/no-such-folder-here/run.replay", "--record"},
+        {"", here, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        LaunchOptions o;
+        o.screenshotPath = c.screenshot;
+        o.recordPath = c.record;
+        std::string error;
+        EXPECT_EQ(LaunchArgs::CheckPaths(o, error), c.mentions == nullptr) << c.screenshot << c.record;
+        if (c.mentions) {
+            EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        }
+    }
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {
     if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     g_Allocations = 0;
     g_Counting = true;
-    auto* p = new int(3);
+    int* volatile p = new int(3);  // kept through a volatile: clang may drop a new/delete pair otherwise
     g_Counting = false;
     delete p;
     EXPECT_EQ(g_Allocations.load(), 1);

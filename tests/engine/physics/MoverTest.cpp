@@ -73,6 +73,61 @@ TEST_F(CharacterTest, DoesNotWalkUpSlopesSteeperThanTheLimit) {
     EXPECT_GT(cc->GetTransform()->Position().y, 2.0f);
 }
 
+// Colliders on the capsule's own object, or on the body it rides with, are part of the character: they
+// must not stop it, while the same box standing apart does.
+TEST_F(CharacterTest, ItsOwnObjectsAndBodysCollidersDoNotBlockIt) {
+    enum class Where { OwnObject, OwnBodyChild, ParentBody, Apart };
+    const struct {
+        const char* what;
+        Where where;
+        bool blocks;
+    } cases[] = {
+        {"a box on its own object", Where::OwnObject, false},
+        {"a box on a child of its own kinematic body", Where::OwnBodyChild, false},
+        {"a box on the parent body it hangs under", Where::ParentBody, false},
+        {"the same box on an object of its own", Where::Apart, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Get().Reset();
+        Ground();
+        CharacterController* cc = Walker({0, 0, 0});
+        SceneObject* self = cc->GetSceneObject();
+        // A box just ahead of the capsule, in its way if it counted.
+        const Vector3 boxAt{0, 1, 0.9f};
+        const Vector3 boxSize{1, 1, 0.6f};
+        switch (c.where) {
+            case Where::OwnObject: {
+                auto* box = self->AddComponent<BoxCollider>();
+                box->SetCenter({0, 0, 0.9f});
+                box->SetSize(boxSize);
+                break;
+            }
+            case Where::OwnBodyChild: {
+                Body(self, false, true);
+                SceneObject* part = Box("Part", boxAt, boxSize);
+                part->GetTransform()->SetParent(self->GetTransform());
+                break;
+            }
+            case Where::ParentBody: {
+                SceneObject* rig = Make("Rig");
+                Body(rig, false, true);
+                self->GetTransform()->SetParent(rig->GetTransform());
+                SceneObject* part = Box("Part", boxAt, boxSize);
+                part->GetTransform()->SetParent(rig->GetTransform());
+                break;
+            }
+            case Where::Apart: Box("Apart", boxAt, boxSize); break;
+        }
+        Step(1);
+        cc->Move({0, 0, 0.3f});
+        // Blocked, it stops short of the box, 0.1 ahead of it at the start.
+        if (c.blocks) EXPECT_LT(cc->GetTransform()->Position().z, 0.1f);
+        else EXPECT_NEAR(cc->GetTransform()->Position().z, 0.3f, 0.01f);
+        EXPECT_EQ(HasFlag(cc->Flags(), CollisionFlags::Sides), c.blocks);
+    }
+}
+
 TEST_F(CharacterTest, SetsOffTriggers) {
     Ground();
     SceneObject* zone = Box("Zone", {0, 1, 2});
@@ -134,6 +189,14 @@ TEST_F(VehicleTest, RestsOnItsWheels) {
     EXPECT_GT(car->GetTransform()->Position().y, 0.5f);
 }
 
+TEST_F(VehicleTest, AParkedCarReportsNoSpeedInAnyDirection) {
+    for (int i = 0; i < 50; ++i) {
+        Step(1);
+        const Vector3 v = body->Velocity();
+        ASSERT_LT(v.Magnitude(), 0.01f) << "frame " << i << ": " << v.x << " " << v.y << " " << v.z;
+    }
+}
+
 TEST_F(VehicleTest, AcceleratesSteersAndBrakes) {
     Drive(1500, 0, 0, 100);
     const float cruising = Speed();
@@ -155,6 +218,16 @@ TEST_F(VehicleTest, AcceleratesSteersAndBrakes) {
     Drive(0, 0, 3000, 100);
     EXPECT_LT(Speed(), 0.5f);
     EXPECT_LT(Speed(), beforeBrake * 0.2f);
+}
+
+// A wheel that brakes gives no drive: throttle held with the brake stops the car as the brake alone does.
+TEST_F(VehicleTest, TheBrakeWinsOverTheThrottleOnABrakingWheel) {
+    Drive(1500, 0, 0, 100);
+    const float cruising = Speed();
+    ASSERT_GT(cruising, 3.0f);
+    Drive(1500, 0, 3000, 100);
+    EXPECT_LT(Speed(), 0.5f);
+    EXPECT_LT(Speed(), cruising * 0.2f);
 }
 
 TEST_F(VehicleTest, RollsOnWithoutBrakes) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "support/EngineTest.h"
@@ -135,6 +138,43 @@ TEST_F(CameraTest, AbsurdSettingsAreRefusedWithAnError) {
     EXPECT_FLOAT_EQ(cam->FieldOfView(), 60);
     EXPECT_FLOAT_EQ(cam->NearClipPlane(), 0.3f);
     EXPECT_FLOAT_EQ(cam->OrthographicSize(), 5);
+}
+
+// A narrow screen keeps the horizontal angle it was promised by opening the vertical one; a wide
+// screen, or the setting off, draws with FieldOfView as it is.
+TEST_F(CameraTest, AMinimumHorizontalAngleWidensTheViewOnNarrowScreensOnly) {
+    struct Case {
+        int width, height;
+        float minHorizontal;
+        float expectVertical;  // 0: FieldOfView unchanged
+    };
+    const Case cases[] = {
+        {540, 960, 0, 0},     {1280, 720, 42, 0},    {800, 800, 42, 0},
+        {540, 960, 42, 2 * std::atan(std::tan(21 * Mathf::Deg2Rad) * 960 / 540) * Mathf::Rad2Deg},
+        {1080, 2400, 42, 2 * std::atan(std::tan(21 * Mathf::Deg2Rad) * 2400 / 1080) * Mathf::Rad2Deg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        Camera* cam = MakeCamera({0, 5, -10}, {40, 0, 0}, false);
+        cam->SetFieldOfView(60);
+        cam->SetMinHorizontalFieldOfView(c.minHorizontal);
+        const float vertical = c.expectVertical > 0 ? c.expectVertical : 60.0f;
+        EXPECT_NEAR(cam->VerticalFieldOfView(), vertical, 1e-3f);
+        // The screen's left and right edges are at least half the promised angle off the view axis.
+        if (c.minHorizontal > 0) {
+            const Ray right = cam->ScreenPointToRay({static_cast<float>(c.width), c.height / 2.0f, 0});
+            const float half = std::acos(Vector3::Dot(right.direction, cam->GetTransform()->Forward())) * Mathf::Rad2Deg;
+            EXPECT_GE(half, c.minHorizontal / 2 - 1e-2f);
+        }
+        // Drawing and picking agree on the widened angle.
+        const Vector3 p(1, 0, 3);
+        const Vector3 clip = cam->ProjectionMatrix().MultiplyPoint(cam->ViewMatrix().MultiplyPoint3x4(p));
+        const Vector3 v = cam->WorldToViewportPoint(p);
+        EXPECT_NEAR((clip.x + 1) / 2, v.x, 1e-4f);
+        EXPECT_NEAR((clip.y + 1) / 2, v.y, 1e-4f);
+        DestroyImmediate(cam->GetSceneObject());
+    }
 }
 
 }  // namespace

@@ -150,6 +150,25 @@ TEST_F(MeshTest, ObjWithoutNormalsGetsSmoothOnes) {
     EXPECT_EQ(m->Normals()[0], Vector3::Up());
 }
 
+// Positions may carry a colour (r g b after x y z); a file without any keeps no colour list.
+TEST_F(MeshTest, ObjVertexColoursFollowTheirCorners) {
+    auto m = Mesh::ParseObj("v 0 0 0 1 0 0\nv 0 0 1 0 1 0\nv 1 0 0 0 0 1\nv 1 0 1\nf 1 2 3\nf 2 4 3\n", "rgb.obj");
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Colors().size(), m->Vertices().size());
+    for (size_t i = 0; i < m->Vertices().size(); ++i) {
+        const Vector3 p = m->Vertices()[i];
+        const Color c = m->Colors()[i];
+        const Color expected = p == Vector3(0, 0, 0)    ? Color(1, 0, 0, 1)
+                               : p == Vector3(0, 0, 1)  ? Color(0, 1, 0, 1)
+                               : p == Vector3(-1, 0, 0) ? Color(0, 0, 1, 1)
+                                                        : Color::White();
+        EXPECT_EQ(c, expected) << i;
+    }
+    auto plain = Mesh::ParseObj("v 0 0 0\nv 0 0 1\nv 1 0 0\nf 1 2 3\n", "plain.obj");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->Colors().empty());
+}
+
 TEST_F(MeshTest, MalformedObjLinesGiveTheFileAndLineAndNoMesh) {
     struct Case {
         const char* text;

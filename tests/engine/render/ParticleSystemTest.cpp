@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/ParticleSystem.h"
 #include "support/EngineTest.h"
 
@@ -104,6 +106,53 @@ TEST_F(ParticleSystemTest, PausedSystemsAndDisabledSystemsDoNotMove) {
     ps->SetEnabled(true);  // PlayOnAwake again: still playing, nothing restarts
     Step(4, 0.3f);
     EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+// Confetti and smoke: hues spread while brightness and alpha stay, speeds vary within their range,
+// puffs grow over their life and the air slows them.
+TEST_F(ParticleSystemTest, HueSpreadSpeedSpreadGrowthAndDamping) {
+    ParticleSystem* ps = MakeBurst(false);
+    ps->BurstCount = 40;
+    ps->MaxParticles = 40;
+    ps->StartColor = Color(1, 0.2f, 0.2f, 0.8f);
+    ps->RandomHue = 1;
+    ps->StartSpeedRandomness = 0.5f;
+    ps->StartSize = 0.2f;
+    ps->SizeOverLifetimeEnd = 3;
+    ps->Seed = 7;
+    ps->Play();
+    ASSERT_EQ(ps->ParticleCount(), 40);
+    bool otherHue = false;
+    for (int i = 0; i < ps->ParticleCount(); ++i) {
+        const Particle& p = ps->Particles()[i];
+        const Color& c = p.startColor;
+        EXPECT_NEAR(std::max({c.r, c.g, c.b}), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::min({c.r, c.g, c.b}), 0.2f, 1e-4f);
+        EXPECT_FLOAT_EQ(c.a, 0.8f);
+        otherHue |= c.g > 0.5f || c.b > 0.5f;
+        const float speed = p.velocity.Magnitude();
+        EXPECT_GE(speed, 1.0f - 1e-4f);
+        EXPECT_LE(speed, 2.0f + 1e-4f);
+    }
+    EXPECT_TRUE(otherHue) << "every particle kept the start hue";
+
+    const float before = ps->Particles()[0].velocity.Magnitude();
+    ps->Damping = 2;
+    ps->Simulate(0.25f);
+    const Particle& p = ps->Particles()[0];
+    EXPECT_NEAR(p.size, 0.2f * (1 + 2 * 0.25f), 1e-4f);
+    EXPECT_NEAR(p.velocity.Magnitude(), before * 0.5f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, ASystemStartsItsPartnerAndAChainBackToItselfEnds) {
+    ParticleSystem* sparks = MakeBurst(false);
+    ParticleSystem* smoke = MakeBurst(false);
+    sparks->PlayWith = smoke;
+    smoke->PlayWith = sparks;  // a loop in the data must not recurse for ever
+    sparks->Play();
+    EXPECT_TRUE(sparks->IsPlaying());
+    EXPECT_TRUE(smoke->IsPlaying());
+    EXPECT_EQ(smoke->ParticleCount(), 12);
 }
 
 }  // namespace

@@ -11,11 +11,15 @@
 #include <limits>
 
 #include "support/TempDir.h"
+#include "engine/storage/FaultyVfs.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataPath.h"
 
 namespace fl {
 namespace {
+
+using test::FaultyVfs;
 
 uint32_t Bits(float f) {
     uint32_t u;
@@ -390,6 +394,118 @@ TEST_F(PrefsTest, AClosedStoreLogsAndReadsDefaults) {
     EXPECT_FALSE(store.HasKey("k"));
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
     EXPECT_EQ(PreferenceStore(m_File).GetInt("k"), 1);
+}
+
+// A sound file that cannot be written is no reason to lose the player's progress.
+TEST_F(PrefsTest, AFileThatCannotBeWrittenKeepsItsValuesForTheSession) {
+    struct Case {
+        const char* name;
+        void (*block)(const std::string& file);
+        void (*unblock)(const std::string& file);
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"a folder in the place of the write-ahead log",
+         [](const std::string& f) { std::filesystem::create_directory(f + "-wal"); },
+         [](const std::string& f) { std::filesystem::remove(f + "-wal"); }, false},
+        {"a file SQLite can only open read-only", [](const std::string&) { FaultyVfs::SetReadOnly(true); },
+         [](const std::string&) { FaultyVfs::SetReadOnly(false); }, false},
+        {"a file without write permission", [](const std::string& f) { chmod(f.c_str(), 0444); },
+         [](const std::string& f) { chmod(f.c_str(), 0644); }, true},
+    };
+    FaultyVfs vfs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;  // file modes do not bind root
+        test::TempDir dir;
+        const std::string file = dir.File("prefs.db");
+        {
+            PreferenceStore store(file);
+            ASSERT_TRUE(store.IsPersistent());
+            store.SetInt("CurrentLevel", 7);
+            store.SetFloat("PlayerMoney", 12.5f);
+        }
+        const std::string bytes = test::TempDir::ReadBytes(file);
+        c.block(file);
+        {
+            LogCapture log;
+            PreferenceStore store(file);
+            EXPECT_FALSE(store.IsPersistent());
+            EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
+            ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+            EXPECT_NE(log.Entries()[0].text.find("\"" + file + "\" cannot be written"), std::string::npos)
+                << log.Entries()[0].text;
+            EXPECT_NE(log.Entries()[0].text.find("changes will not be kept"), std::string::npos);
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 7);
+            EXPECT_EQ(store.GetFloat("PlayerMoney"), 12.5f);
+            store.SetInt("CurrentLevel", 8);  // visible for the session
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
+        }
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").empty());
+        EXPECT_EQ(test::TempDir::ReadBytes(file), bytes);
+        c.unblock(file);
+        PreferenceStore again(file);
+        EXPECT_TRUE(again.IsPersistent());
+        EXPECT_EQ(again.GetInt("CurrentLevel"), 7);
+    }
+}
+
+TEST_F(PrefsTest, AFailingWriteIsLoggedOnceAndThenCounted) {
+    FaultyVfs vfs;
+    PreferenceStore store(m_File);
+    ASSERT_TRUE(store.IsPersistent());
+    store.SetInt("k", 1);
+    LogCapture log;
+    FaultyVfs::SetFailWrites(true);
+    for (int i = 0; i < 20; ++i) store.SetInt("k", 100 + i);
+    store.SetString("s", "x");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("SetInt of key \"k\""), std::string::npos) << log.Entries()[0].text;
+    FaultyVfs::SetFailWrites(false);
+    store.SetInt("k", 2);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[1].text, "Writing preferences to \"" + m_File + "\" failed 20 more times");
+    EXPECT_EQ(store.GetInt("k"), 2);
+    // A new failure after a success is news again.
+    FaultyVfs::SetFailWrites(true);
+    store.SetInt("k", 3);
+    FaultyVfs::SetFailWrites(false);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+}
+
+TEST_F(PrefsTest, ClosingAStoreKeptInMemorySaysProgressWasNotKept) {
+    test::TempDir::WriteBytes(m_Dir.File("file"), "x");
+    const std::string blocked = m_Dir.File("file") + "/prefs.db";
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(blocked));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_EQ(log.Count(LogLevel::Error, "Progress of this session was not kept: preferences could not be written to \"" +
+                                             blocked + "\""),
+              1);
+    // A store that kept its file says nothing.
+    ASSERT_TRUE(Prefs::Open(m_File));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// Folding the log in syncs the file; a coin picked up in a contact callback must not pay for it.
+TEST_F(PrefsTest, WritesNeverFoldTheLogInAndTheEndOfAFrameDoes) {
+    Engine::Get().Reset();
+    ASSERT_TRUE(Prefs::Open(m_File));
+    const int writes = PreferenceStore::kCheckpointPages + 50;
+    for (int i = 1; i <= writes; ++i) Prefs::SetInt("PlayerMoney", i);
+    EXPECT_GE(Prefs::Store().WalPages(), writes);
+    Engine::Get().Step(0.02f);
+    EXPECT_EQ(Prefs::Store().WalPages(), 0);
+    Prefs::SetInt("after", 1);
+    EXPECT_LE(Prefs::Store().WalPages(), 2);  // the log starts over
+    Prefs::Close();
+    PreferenceStore again(m_File);
+    EXPECT_EQ(again.GetInt("PlayerMoney"), writes);
+    EXPECT_EQ(again.GetInt("after"), 1);
+    Engine::Get().Reset();
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ public:
 };
 FL_REGISTER(LevelStarter)
 
+// Writes down the physics steps and frame updates between the pointer events.
+class FrameRecorder : public Behaviour {
+    FL_OBJECT(FrameRecorder, Behaviour)
+public:
+    int ExecutionOrder() const override { return -1000; }  // before any other behaviour
+    void PhysicsTick() override { g_Events.push_back("physics"); }
+    void Tick() override { g_Events.push_back("tick"); }
+};
+FL_REGISTER(FrameRecorder)
+
 class PointerEventsTest : public UiTest {
 protected:
     void SetUp() override {
@@ -96,6 +106,18 @@ TEST_F(PointerEventsTest, EventsReachTheTopElementNotTheOneBelow) {
     g_Events.clear();
     Click(At({-40, 0}));  // only the lower one is there
     EXPECT_EQ(g_Events, (std::vector<std::string>{"Below.down", "Below.up", "Below.click"}));
+}
+
+// A click that replaces things (a level copy) must do it after the frame's physics steps, as any
+// input-driven frame update would, and before the behaviours' frame updates read the result.
+TEST_F(PointerEventsTest, EventsComeAfterTheFramesPhysicsStepsAndBeforeItsFrameUpdates) {
+    Target("Button", {0, 0});
+    Make("Recorder")->AddComponent<FrameRecorder>();
+    Step();
+    g_Events.clear();
+    Click(At({0, 0}));
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"physics", "Button.down", "tick", "physics", "Button.up",
+                                                  "Button.click", "tick"}));
 }
 
 TEST_F(PointerEventsTest, HigherSortOrderWinsAndNonTargetsAreSkipped) {

@@ -269,16 +269,30 @@ TEST_F(GameManagerTest, EmptyLevelListLogsAnErrorAndCreatesNothing) {
 }
 
 TEST_F(GameManagerTest, MissingTemplateKeepsTheCurrentLevel) {
-    GameManager* gm = Start(2);
-    fl::DestroyImmediate(gm->Levels[1]->GetSceneObject());
-    fl::Ref<Level> current = gm->CurrentLevel;
-    TakeSeen();
-    LogCapture log;
-    gm->LevelCompleted();
-    gm->LoadLevel();
-    EXPECT_EQ(log.Count(LogLevel::Error, "GameManager: Levels[1] is none; no level was created"), 1);
-    EXPECT_EQ(gm->CurrentLevel, current);
-    EXPECT_TRUE(current->IsAlive());
+    struct Case {
+        const char* name;
+        void (*load)(GameManager& gm);
+    };
+    const Case cases[] = {
+        {"LoadLevel", [](GameManager& gm) { gm.LoadLevel(); }},
+        {"LoadLevelCoroutine", [](GameManager& gm) { gm.StartRoutine(gm.LoadLevelCoroutine()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameManager* gm = Start(2);
+        fl::DestroyImmediate(gm->Levels[1]->GetSceneObject());
+        fl::Ref<Level> current = gm->CurrentLevel;
+        TakeSeen();
+        LogCapture log;
+        gm->LevelCompleted();
+        c.load(*gm);
+        Step(2);
+        EXPECT_EQ(log.Count(LogLevel::Error, "GameManager: Levels[1] is none; no level was created"), 1);
+        EXPECT_EQ(gm->CurrentLevel, current);
+        EXPECT_TRUE(current && current->IsAlive());
+        Storage().SetCurrentLevel(0);
+    }
 }
 
 TEST_F(GameManagerTest, WritingTheSameStateRaisesNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,22 @@ public:
     std::string Text = "hello";
 };
 FL_REGISTER(SaveProbe)
+
+// A configuration object that points at things in the scene.
+class LinkProbe : public fl::Asset {
+    FL_OBJECT(LinkProbe, fl::Asset)
+public:
+    template <class V>
+    void Fields(V& v) {
+        v("Target", Target);
+        v("Targets", Targets);
+        v("Count", Count);
+    }
+    fl::Ref<fl::SceneObject> Target;
+    std::vector<fl::Ref<fl::SceneObject>> Targets;
+    int Count = 0;
+};
+FL_REGISTER(LinkProbe)
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
@@ -303,6 +321,151 @@ TEST_F(IOManagerTest, TextThatCannotBecomeJsonKeepsTheEarlierSave) {
     EXPECT_FALSE(m_IO->Save("slot", probe));
     EXPECT_EQ(log.CountContaining(LogLevel::Error, FileOf("slot")), 1);
     EXPECT_EQ(TempDir::ReadBytes(FileOf("slot")), before);
+}
+
+TEST_F(IOManagerTest, NonFiniteFloatsAreSavedAndLoadedBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    SaveProbe saved;
+    saved.Speed = std::numeric_limits<float>::quiet_NaN();
+    saved.Offset = {inf, -inf, 2};
+    ASSERT_TRUE(m_IO->Save("odd", saved));
+    SaveProbe loaded;
+    LogCapture log;
+    ASSERT_TRUE(m_IO->Load("odd", loaded));
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(std::isnan(loaded.Speed));
+    EXPECT_EQ(loaded.Offset.x, inf);
+    EXPECT_EQ(loaded.Offset.y, -inf);
+    EXPECT_EQ(loaded.Offset.z, 2.0f);
+}
+
+TEST_F(IOManagerTest, NumbersAFieldCannotHoldAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"Text":"new","Count":4294967297})", ".Count: 4294967297 is out of range for the field (-2147483648 to 2147483647)"},
+        {R"({"Text":"new","Speed":1e300})", ".Speed: 1.0000000000000001e+300 is out of range for a float"},
+        {R"({"Text":"new","State":77})", ".State: 77 is not a value of the enumeration"},
+        {R"({"Text":"new","Numbers":[1,2,-2147483649]})", ".Numbers[2]: -2147483649 is out of range"},
+        {R"({"Text":"new","Tuning":{"Steps":2147483648}})", ".Tuning.Steps: 2147483648 is out of range"},
+    };
+    std::filesystem::create_directories(Folder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempDir::WriteBytes(FileOf("big"), fl::RemotingRecord::WriteString(c.json));
+        SaveProbe probe;
+        Change(probe);
+        const nlohmann::json before = Snapshot(probe);
+        LogCapture log;
+        EXPECT_FALSE(m_IO->Load("big", probe));
+        ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+        EXPECT_NE(log.Entries()[0].text.find(FileOf("big") + c.says), std::string::npos) << log.Entries()[0].text;
+        EXPECT_EQ(Snapshot(probe), before);
+    }
+}
+
+TEST_F(IOManagerTest, AValueLoadCouldNotReadBackFailsTheSaveAndKeepsTheEarlierOne) {
+    SaveProbe probe;
+    ASSERT_TRUE(m_IO->Save("slot", probe));
+    const std::string before = TempDir::ReadBytes(FileOf("slot"));
+    probe.State = static_cast<GameStates>(99);
+    LogCapture log;
+    EXPECT_FALSE(m_IO->Save("slot", probe));
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "State: 99 has no name"), 1);
+    EXPECT_EQ(TempDir::ReadBytes(FileOf("slot")), before);
+}
+
+TEST_F(IOManagerTest, ASceneObjectIsFoundAgainOnlyInTheRunThatSavedIt) {
+    fl::SceneObject* first = Make("First");
+    fl::SceneObject* second = Make("Second");
+    LinkProbe saved;
+    saved.Target = first;
+    saved.Targets = {second, nullptr};
+    saved.Count = 4;
+    ASSERT_TRUE(m_IO->Save("links", saved));
+
+    // In the same run the reference comes back.
+    LinkProbe same;
+    ASSERT_TRUE(m_IO->Load("links", same));
+    EXPECT_EQ(same.Target.Get(), first);
+    ASSERT_EQ(same.Targets.size(), 2u);
+    EXPECT_EQ(same.Targets[0].Get(), second);
+
+    // A file of another run, or of a build before the run was written, names ids that the objects of
+    // this run may have: it must not bind to them.
+    const nlohmann::json written =
+        nlohmann::json::parse(fl::RemotingRecord::ReadString(TempDir::ReadBytes(FileOf("links"))).text);
+    nlohmann::json otherRun = written;
+    otherRun["Target"]["run"] = "0123456789abcdef0123456789abcdef";
+    otherRun["Targets"][0]["run"] = "0123456789abcdef0123456789abcdef";
+    nlohmann::json noRun = written;
+    noRun["Target"].erase("run");
+    noRun["Targets"][0].erase("run");
+    for (const nlohmann::json& text : {otherRun, noRun}) {
+        SCOPED_TRACE(text.dump());
+        TempDir::WriteBytes(FileOf("links"), fl::RemotingRecord::WriteString(text.dump()));
+        fl::SceneObject* mine = Make("Mine");
+        LinkProbe loaded;
+        loaded.Target = mine;
+        loaded.Targets = {mine};
+        LogCapture log;
+        ASSERT_TRUE(m_IO->Load("links", loaded));
+        EXPECT_EQ(loaded.Target.Get(), mine);  // left as it was
+        ASSERT_EQ(loaded.Targets.size(), 2u);
+        EXPECT_EQ(loaded.Targets[0].Get(), mine);
+        EXPECT_EQ(loaded.Targets[1].Get(), nullptr);
+        EXPECT_EQ(loaded.Count, 4);  // the rest still loads
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1);
+        EXPECT_NE(log.Entries()[0].text.find(FileOf("links")), std::string::npos);
+        EXPECT_NE(log.Entries()[0].text.find(".Target: refers to scene object"), std::string::npos)
+            << log.Entries()[0].text;
+    }
+}
+
+TEST_F(IOManagerTest, AReferenceToAnObjectThatIsGoneIsLeftAsItWas) {
+    fl::SceneObject* gone = Make("Gone");
+    LinkProbe saved;
+    saved.Target = gone;
+    saved.Count = 2;
+    ASSERT_TRUE(m_IO->Save("links", saved));
+    fl::DestroyImmediate(gone);
+    fl::SceneObject* kept = Make("Kept");
+    LinkProbe loaded;
+    loaded.Target = kept;
+    LogCapture log;
+    ASSERT_TRUE(m_IO->Load("links", loaded));
+    EXPECT_EQ(loaded.Target.Get(), kept);
+    EXPECT_EQ(loaded.Count, 2);
+    EXPECT_EQ(log.CountContaining(LogLevel::Warning, "no longer exists"), 1);
+}
+
+TEST_F(IOManagerTest, UnfinishedSavesOfAnEarlierRunAreRemovedWhenTheFolderIsNextUsed) {
+    // What a save killed between writing and renaming leaves: pid 2^22 + 1 is above any pid Linux gives.
+    std::filesystem::create_directories(Folder());
+    const std::string stale = "slot.tmp-4194305-77";
+    TempDir::WriteBytes(FileOf(stale), "half a save");
+    TempDir::WriteBytes(FileOf("slot"), fl::RemotingRecord::WriteString(R"({"Count":9})"));
+    SaveProbe probe;
+    LogCapture log;
+    ASSERT_TRUE(m_IO->Load("slot", probe));
+    EXPECT_EQ(probe.Count, 9);
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"slot"});
+    EXPECT_EQ(log.CountContaining(LogLevel::Info, "removed 1 unfinished save file"), 1);
+}
+
+TEST_F(IOManagerTest, ASaveThatKeepsFailingIsLoggedOnceAndCounted) {
+    std::filesystem::create_directories(FileOf("taken") + "/inner");
+    SaveProbe probe;
+    LogCapture log;
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_IO->Save("taken", probe));
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_NE(log.Entries()[0].text.find(FileOf("taken")), std::string::npos);
+    ASSERT_TRUE(m_IO->Save("free", probe));
+    EXPECT_EQ(log.Count(LogLevel::Error, "IOManager.Save: writing saves failed 9 more times"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
 }
 
 }  // namespace

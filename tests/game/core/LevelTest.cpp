@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/gameplay/PlaneLevelFixture.h"
 
 namespace {
@@ -27,6 +29,8 @@ struct ResultCase {
     int completed;
     bool checked;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelResultTest : public LevelTest, public ::testing::WithParamInterface<ResultCase> {};
 

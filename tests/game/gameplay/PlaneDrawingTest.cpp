@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/gameplay/PlaneLevelFixture.h"
 
 namespace {
@@ -76,6 +78,10 @@ struct SpacingCase {
     int frames;
     int recorded;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const SpacingCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.stepPerFrame << " per frame, " << c.frames << " frames, " << c.recorded << " recorded)";
+}
 
 class PlaneSpacingTest : public PlaneDrawingTest, public ::testing::WithParamInterface<SpacingCase> {};
 

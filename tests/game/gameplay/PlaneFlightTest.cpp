@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "game/gameplay/PlaneLevelFixture.h"
@@ -60,6 +62,10 @@ struct ReachCase {
     float firstZ;  // half of it is left after one step at moveSpeed 25
     size_t pointsLeft;
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name << " (first z " << c.firstZ << ", " << c.pointsLeft << " left)";
+}
 
 class PlaneReachTest : public PlaneFlightTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -89,6 +95,9 @@ struct BankCase {
     Vector3 target;
     float roll;
 };
+void PrintTo(const BankCase& c, std::ostream* os) {
+    *os << c.name << " (toward " << c.target.x << ", " << c.target.y << ", " << c.target.z << "; roll " << c.roll << ")";
+}
 
 class PlaneBankTest : public PlaneFlightTest, public ::testing::WithParamInterface<BankCase> {};
 
@@ -190,10 +199,15 @@ TEST_F(PlaneFlightTest, TextureTilingFollowsTheWidthAndTheOffsetStaysPut) {
     RaycastLineDrawer& plane = OnePlane();
     plane.moveSpeed = 60;
     GivePath(plane, {{0, 1, 1}, {0, 1, 2}, {0, 1, 3}});
+    // Different widths at the two ends: the tiling takes the width where the path starts, which is
+    // the line's end once the line is turned round for the flight.
+    Access::Line(plane)->SetStartWidth(0.5f);
+    Access::Line(plane)->SetEndWidth(0.25f);
     fl::Material* m = Access::Line(plane)->Material();
     m->SetMainTextureOffset({0.25f, 0});
     Step(2);
-    EXPECT_FLOAT_EQ(m->MainTextureScale().x, 2.0f);  // 1 / width 0.5
+    ASSERT_FLOAT_EQ(Access::Line(plane)->EndWidth(), 0.5f) << "turned round for the flight";
+    EXPECT_FLOAT_EQ(m->MainTextureScale().x, 2.0f);  // 1 / start width 0.5
     EXPECT_FLOAT_EQ(m->MainTextureScale().y, 1.0f);
     EXPECT_FLOAT_EQ(m->MainTextureOffset().x, 0.25f);
     EXPECT_FLOAT_EQ(m->MainTextureOffset().y, 0.0f);
@@ -207,6 +221,9 @@ struct SmoothCase {
     std::vector<Vector3> in;
     std::vector<Vector3> out;
 };
+void PrintTo(const SmoothCase& c, std::ostream* os) {
+    *os << c.name << " (between: " << c.n << ", points in: " << c.in.size() << ", out: " << c.out.size() << ")";
+}
 
 class SmoothLineTest : public PlaneLevelTest, public ::testing::WithParamInterface<SmoothCase> {};
 

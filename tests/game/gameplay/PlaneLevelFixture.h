@@ -49,6 +49,7 @@ public:
     static fl::ParticleSystem* CrashFx(RaycastLineDrawer& p) { return p.m_ObstacleParticle.Get(); }
     static fl::Rigidbody* Body(RaycastLineDrawer& p) { return p.m_Rigidbody.Get(); }
     static int CurrentIndex(RaycastLineDrawer& p) { return p.currentPointIndex; }
+    static bool& Dead(RaycastLineDrawer& p) { return p.m_IsDead; }
 
     struct Parts {
         fl::LineRenderer* line;

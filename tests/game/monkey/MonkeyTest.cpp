@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct WatchCase {
     std::vector<Frame> frames;
     const char* fault;  // part of the fault text, or empty when the run passes
 };
+// Read by gtest when it lists or reports the case.
+void PrintTo(const WatchCase& c, std::ostream* os) {
+    *os << c.name << " (frames: " << c.frames.size() << (*c.fault ? std::string(", fault: ") + c.fault : std::string()) << ")";
+}
 
 std::vector<Frame> Repeat(int n, Frame f) { return std::vector<Frame>(static_cast<size_t>(n), f); }
 

@@ -9,6 +9,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameCoreFixture.h"
 #include "game/core/GameManager.h"
@@ -67,6 +68,7 @@ TEST_F(SceneSoundTest, ACoinPickedUpInFlightIsHeardOnlyWhileSoundIsOn) {
         Restart();
         fl::test::DiskAudio audio(m_Data.File(c.soundOn ? "on.raw" : "off.raw"));
         ASSERT_TRUE(audio.Open());
+        fl::Prefs::SetInt("CurrentLevel", 1);  // two planes, a coin beside the blue one's lane
         fl::SceneManager::LoadScene(0);
         Step(3);
         ASSERT_NE(GameManager::Instance(), nullptr);
@@ -77,13 +79,13 @@ TEST_F(SceneSoundTest, ACoinPickedUpInFlightIsHeardOnlyWhileSoundIsOn) {
         TapUi("Canvas/SafeArea/StartScreen/Play");
         Level& level = *game.CurrentLevel.Get();
         ASSERT_EQ(level.Planes.size(), 2u);
-        DrawTo(*level.Planes[0], -3, 8);  // blue, beside the rock
+        DrawTo(*level.Planes[1], 2.5f, 7);  // red, straight to its runway
         const float money = storage.PlayerMoney();
-        DrawTo(*level.Planes[1], 3, 8);  // red, over the coin
+        DrawTo(*level.Planes[0], -4.5f, 0);  // blue, onto the coin
         storage.SetSoundOn(c.soundOn);
         int frames = 0;
         while (storage.PlayerMoney() == money && frames++ < 1000) Step();
-        ASSERT_GT(storage.PlayerMoney(), money) << "the red plane took no coin";
+        ASSERT_GT(storage.PlayerMoney(), money) << "the blue plane took no coin";
         const std::vector<int16_t> samples = audio.Finish(0.4);
         EXPECT_GT(samples.size(), 8000u) << "the device wrote too little";
         if (c.expectSignal) {

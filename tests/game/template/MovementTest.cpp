@@ -429,6 +429,24 @@ TEST_F(CarControllerTest, VisualWheelsSitOnTheirColliders) {
     }
 }
 
+// Space brakes as hard with the throttle held as without it: on a braking wheel the brake wins.
+TEST_F(CarControllerTest, HoldingSpaceBrakesAsHardWithTheThrottleHeld) {
+    auto* body = controller->GetComponent<fl::Rigidbody>();
+    float after[2] = {};
+    for (int throttle = 0; throttle < 2; ++throttle) {
+        Stick(0, 1);
+        Step(100);
+        Stick(0, static_cast<float>(throttle));
+        fl::InputFeed::KeyDown(fl::KeyCode::Space);
+        Step(10);
+        after[throttle] = body->Velocity().Magnitude();
+        Step(100);  // stopped, for the next round
+        fl::InputFeed::KeyUp(fl::KeyCode::Space);
+    }
+    Stick(0, 0);
+    EXPECT_NEAR(after[1], after[0], 0.1f);
+}
+
 TEST_F(CarControllerTest, MissingWheelsAreSkipped) {
     controller->frontLeftWheelCollider = nullptr;
     controller->rearRightWheelTransform = nullptr;

@@ -1,5 +1,8 @@
 // UI positions, rotations and wobbles, colours, fills, plain values and gradient materials.
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TweenFixture.h"
@@ -318,6 +321,69 @@ TEST_F(UiTween, TargetsThatAreNoneStartNothing) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 6);
     EXPECT_EQ(log.CountContaining(LogLevel::Error, "is none"), 6);
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), 0u);
+}
+
+// Rotations and colours never pass their ends, whatever the ease: an overshooting ease (back, elastic)
+// is limited to 0..1 by the interpolation. Transform rotations are here beside the UI ones to share
+// one table.
+TEST_F(UiTween, RotationsAndColoursStayBetweenTheirEndsUnderAnOvershootingEase) {
+    Prime(0.05f);
+    SceneObject* cube = CreatePrimitiveObject(PrimitiveType::Cube, "Cube");
+    Material* own = cube->GetComponent<MeshRenderer>()->Material();
+    const Quaternion from = Quaternion::Identity();
+    const Color colorFrom{0.2f, 0.8f, 0.5f, 1}, colorTo{0.8f, 0.2f, 0.3f, 0.4f};
+    struct Case {
+        const char* name;
+        std::function<void(const Tw::EaseMethod&)> start;
+        std::function<Quaternion()> rotation;  // empty for a colour
+        std::function<Color()> color;
+        Quaternion to;
+    };
+    const Case cases[] = {
+        {"Euler", [&](auto& ease) { OrvaneTools::Euler(target, Vector3{0, 0, 0}, Vector3{0, 90, 0}, 1.0f, 0, ease); },
+         [&] { return target->Rotation(); }, {}, Quaternion::Euler(0, 90, 0)},
+        {"LocalEuler",
+         [&](auto& ease) { OrvaneTools::LocalEuler(target, Vector3{0, 0, 0}, Vector3{90, 0, 0}, 1.0f, 0, ease); },
+         [&] { return target->LocalRotation(); }, {}, Quaternion::Euler(90, 0, 0)},
+        {"EulerUI", [&](auto& ease) { OrvaneTools::EulerUI(element, 0.0f, 90.0f, 1.0f, 0, ease); },
+         [&] { return element->LocalRotation(); }, {}, Quaternion::Euler(0, 0, 90)},
+        {"ColorImageUI", [&](auto& ease) { OrvaneTools::ColorImageUI(element, colorFrom, colorTo, 1.0f, 0, ease); }, {},
+         [&] { return image->Color(); }, {}},
+        {"ColorMaterial",
+         [&](auto& ease) { OrvaneTools::ColorMaterial(cube->GetTransform(), colorFrom, colorTo, 1.0f, 0, ease); }, {},
+         [&] { return own->Color(); }, {}},
+    };
+    const struct {
+        const char* name;
+        float (*ease)(float);
+    } eases[] = {{"out-back", &Easing::EaseOutBack}, {"in-back", &Easing::EaseInBack},
+                 {"out-elastic", &Easing::EaseOutElastic}};
+    for (const auto& e : eases)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            target->SetRotation(from);
+            element->SetLocalRotation(from);
+            const Tw::EaseMethod ease = e.ease;
+            c.start(ease);
+            float worst = 0;  // how far any frame went outside the ends (degrees, or colour units)
+            for (int frame = 0; frame <= 21; ++frame) {
+                if (c.rotation) {
+                    const Quaternion q = c.rotation();
+                    const float total = Quaternion::Angle(from, c.to);
+                    worst = std::max({worst, Quaternion::Angle(from, q) - total, Quaternion::Angle(q, c.to) - total});
+                } else {
+                    const Color got = c.color();
+                    const float channels[4][3] = {{got.r, colorFrom.r, colorTo.r},
+                                                  {got.g, colorFrom.g, colorTo.g},
+                                                  {got.b, colorFrom.b, colorTo.b},
+                                                  {got.a, colorFrom.a, colorTo.a}};
+                    for (const auto& ch : channels)
+                        worst = std::max({worst, std::min(ch[1], ch[2]) - ch[0], ch[0] - std::max(ch[1], ch[2])});
+                }
+                Step(1, 0.05f);
+            }
+            EXPECT_LE(worst, c.rotation ? 0.01f : 1e-5f);
+        }
 }
 
 // Material colours

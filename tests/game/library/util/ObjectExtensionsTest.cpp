@@ -37,6 +37,7 @@ struct AxisCase {
     const char* name;
     void (*set)(Transform*, float);
     Vector3 (*read)(const Transform&);
+    float value;  // never the component already there, so a setter that writes nothing fails
     Vector3 expected;
 };
 
@@ -48,23 +49,23 @@ Vector3 Scale(const Transform& t) { return t.LocalScale(); }
 
 TEST_F(ObjectExtensionsTest, EachAxisSetterReplacesOneComponentAndKeepsTheOtherTwo) {
     // Start: local position (1, 2, 3) under a parent at (10, 0, 0) → world (11, 2, 3); Euler (10, 20, 30)
-    // both local and world (the parent is not rotated); local scale (2, 3, 4). Each case writes 7 (or 30).
+    // both local and world (the parent is not rotated); local scale (2, 3, 4).
     const AxisCase cases[] = {
-        {"setPosX", TransformExtensions::setPosX, Pos, {7, 2, 3}},
-        {"setPosY", TransformExtensions::setPosY, Pos, {11, 7, 3}},
-        {"setPosZ", TransformExtensions::setPosZ, Pos, {11, 2, 7}},
-        {"setPosLocX", TransformExtensions::setPosLocX, LocPos, {7, 2, 3}},
-        {"setPosLocY", TransformExtensions::setPosLocY, LocPos, {1, 7, 3}},
-        {"setPosLocZ", TransformExtensions::setPosLocZ, LocPos, {1, 2, 7}},
-        {"setRotX", TransformExtensions::setRotX, Rot, {30, 20, 30}},
-        {"setRotY", TransformExtensions::setRotY, Rot, {10, 30, 30}},
-        {"setRotZ", TransformExtensions::setRotZ, Rot, {10, 20, 30}},
-        {"setRotLocX", TransformExtensions::setRotLocX, LocRot, {30, 20, 30}},
-        {"setRotLocY", TransformExtensions::setRotLocY, LocRot, {10, 30, 30}},
-        {"setRotLocZ", TransformExtensions::setRotLocZ, LocRot, {10, 20, 30}},
-        {"setScaleX", TransformExtensions::setScaleX, Scale, {7, 3, 4}},
-        {"setScaleY", TransformExtensions::setScaleY, Scale, {2, 7, 4}},
-        {"setScaleZ", TransformExtensions::setScaleZ, Scale, {2, 3, 7}},
+        {"setPosX", TransformExtensions::setPosX, Pos, 7, {7, 2, 3}},
+        {"setPosY", TransformExtensions::setPosY, Pos, 7, {11, 7, 3}},
+        {"setPosZ", TransformExtensions::setPosZ, Pos, 7, {11, 2, 7}},
+        {"setPosLocX", TransformExtensions::setPosLocX, LocPos, 7, {7, 2, 3}},
+        {"setPosLocY", TransformExtensions::setPosLocY, LocPos, 7, {1, 7, 3}},
+        {"setPosLocZ", TransformExtensions::setPosLocZ, LocPos, 7, {1, 2, 7}},
+        {"setRotX", TransformExtensions::setRotX, Rot, 30, {30, 20, 30}},
+        {"setRotY", TransformExtensions::setRotY, Rot, 30, {10, 30, 30}},
+        {"setRotZ", TransformExtensions::setRotZ, Rot, 50, {10, 20, 50}},
+        {"setRotLocX", TransformExtensions::setRotLocX, LocRot, 30, {30, 20, 30}},
+        {"setRotLocY", TransformExtensions::setRotLocY, LocRot, 30, {10, 30, 30}},
+        {"setRotLocZ", TransformExtensions::setRotLocZ, LocRot, 50, {10, 20, 50}},
+        {"setScaleX", TransformExtensions::setScaleX, Scale, 7, {7, 3, 4}},
+        {"setScaleY", TransformExtensions::setScaleY, Scale, 7, {2, 7, 4}},
+        {"setScaleZ", TransformExtensions::setScaleZ, Scale, 7, {2, 3, 7}},
     };
     for (const AxisCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,8 +76,8 @@ TEST_F(ObjectExtensionsTest, EachAxisSetterReplacesOneComponentAndKeepsTheOtherT
         t->SetLocalPosition({1, 2, 3});
         t->SetLocalEulerAngles({10, 20, 30});
         t->SetLocalScale({2, 3, 4});
-        const bool rotation = std::string(c.name).find("Rot") != std::string::npos;
-        c.set(t, rotation ? 30.0f : 7.0f);
+        ASSERT_GT(Vector3::Distance(c.read(*t), c.expected), 1.0f) << "the case must change something";
+        c.set(t, c.value);
         ExpectNear(c.read(*t), c.expected);
     }
 }
