@@ -3,11 +3,14 @@
 // where FL_COUNT_MALLOC is defined before the include (the benchmarks), the C allocation functions
 // too (malloc, calloc, realloc and the aligned forms), so what libraries allocate counts as well.
 // Tests count operators new only: a GL driver's own mallocs are not the engine's. Include this header
-// in exactly one source file of the binary. Counting is off except between Start() and Stop(), so other tests are unaffected. Under the
+// in exactly one source file of the binary; other files of the same binary define
+// FL_ALLOCATION_COUNTER_SHARED before including it, to use the counter without the replacements.
+// Counting is off except between Start() and Stop(), so other tests are unaffected. Under the
 // address sanitiser, which brings its own allocator, nothing is replaced and Enabled() is false:
 // tests skip the count there.
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -61,7 +64,7 @@ public:
 
 }  // namespace fl::test
 
-#if !defined(__SANITIZE_ADDRESS__) && defined(FL_COUNT_MALLOC)
+#if !defined(__SANITIZE_ADDRESS__) && defined(FL_COUNT_MALLOC) && !defined(FL_ALLOCATION_COUNTER_SHARED)
 // The C library's own entry points, which the replacements below forward to.
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -101,7 +104,7 @@ int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
 }
 #endif
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(FL_ALLOCATION_COUNTER_SHARED)
 // These replace the global operators, so new and free do match here; the compiler cannot see that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
