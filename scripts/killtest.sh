@@ -10,6 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-20}"
 bin="${2:-$root/build/default/flightlines}"
 [ -x "$bin" ] || bash "$root/scripts/build.sh" default --target flightlines
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 command -v sqlite3 >/dev/null || { echo "killtest: needs the sqlite3 command (scripts/install-deps.sh)" >&2; exit 1; }
 
 work="$(mktemp -d)"
