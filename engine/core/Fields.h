@@ -122,10 +122,8 @@ inline constexpr const char* kNegativeInfinityText = "-Infinity";
 nlohmann::json NonFiniteJson(double value);
 // True (and value set) when j is one of the three strings above.
 bool ReadNonFinite(const nlohmann::json& j, double& value);
-// Replaces every non-finite number in j by its string form.
+// Replaces every non-finite number in j by its string form (the math types read those back).
 void MarkNonFinite(nlohmann::json& j);
-// A copy of j with those strings turned back into numbers, or false when j holds none.
-bool UnmarkNonFinite(const nlohmann::json& j, nlohmann::json& out);
 // The path and value of the first finite number in j that a float cannot hold; false when none.
 bool FindBeyondFloat(const nlohmann::json& j, const std::string& path, std::string& where, double& value);
 std::string NumberText(const nlohmann::json& j);
@@ -307,7 +305,7 @@ public:
                 return;
             }
             U value{};
-            if (!FitInteger(j, value, path)) return;
+            if (!FitInteger(j, value, path, "this enumeration")) return;
             if (!detail::EnumHasName<D>(static_cast<int64_t>(value))) {
                 m_Errors.push_back(path + ": " + detail::NumberText(j) + " is not a value of the enumeration (named values: " +
                                    detail::EnumNamedValues<D>() + ")");
@@ -330,13 +328,13 @@ public:
                 m_Errors.push_back(path + ": expected a number, got " + j.type_name());
                 return;
             }
+            // A number too large even for a double was read as infinity; only the texts above stand for it.
             const double d = j.get<double>();
-            if constexpr (std::is_same_v<D, float>) {
-                if (std::isfinite(d) && std::fabs(d) > FLT_MAX) {
-                    m_Errors.push_back(path + ": " + detail::NumberText(j) +
-                                       " is out of range for a float (-3.40282e+38 to 3.40282e+38)");
-                    return;
-                }
+            const double limit = std::is_same_v<D, float> ? FLT_MAX : std::numeric_limits<double>::max();
+            if (!std::isfinite(d) || std::fabs(d) > limit) {
+                m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for " +
+                                   (std::is_same_v<D, float> ? "a float (-3.40282e+38 to 3.40282e+38)" : "a double"));
+                return;
             }
             field = static_cast<D>(d);
         } else if constexpr (std::is_arithmetic_v<D>) {
@@ -349,7 +347,7 @@ public:
                 return;
             }
             D value{};
-            if (FitInteger(j, value, path)) field = value;
+            if (FitInteger(j, value, path, "this integer")) field = value;
         } else if constexpr (std::is_same_v<D, std::string>) {
             if (!j.is_string()) {
                 m_Errors.push_back(path + ": expected a string, got " + j.type_name());
@@ -366,7 +364,7 @@ public:
                 return;
             }
             try {
-                D value = ReadCompound<D>(j);
+                D value = j.get<D>();
                 field = std::move(value);
             } catch (const nlohmann::json::exception& e) {
                 m_Errors.push_back(path + ": " + e.what());
@@ -389,7 +387,7 @@ private:
     }
 
     template <class I>
-    bool FitInteger(const nlohmann::json& j, I& out, const std::string& path) {
+    bool FitInteger(const nlohmann::json& j, I& out, const std::string& path, const char* what) {
         bool fits;
         if (j.is_number_unsigned()) {
             const uint64_t u = j.get<uint64_t>();
@@ -401,22 +399,10 @@ private:
             if (fits) out = static_cast<I>(v);
         }
         if (!fits)
-            m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for the field (" +
+            m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for " + what + " (" +
                                std::to_string(std::numeric_limits<I>::min()) + " to " +
                                std::to_string(std::numeric_limits<I>::max()) + ")");
         return fits;
-    }
-
-    // Tries the text as it is first, so a string member that reads "NaN" stays a string.
-    template <class D>
-    static D ReadCompound(const nlohmann::json& j) {
-        try {
-            return j.get<D>();
-        } catch (const nlohmann::json::exception&) {
-            nlohmann::json numeric;
-            if (!detail::UnmarkNonFinite(j, numeric)) throw;
-            return numeric.get<D>();
-        }
     }
 
     const nlohmann::json& m_In;

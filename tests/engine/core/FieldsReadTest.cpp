@@ -38,8 +38,8 @@ TEST(FieldsRead, NumbersOutOfTheFieldsRangeAreRefused) {
         const char* text;
         const char* error;  // empty: read without error
     } cases[] = {
-        {R"({"Count": 2147483647, "Byte": 255, "Speed": 3.4e38, "Kind": 127})", ""},
-        {R"({"Count": -2147483648, "Byte": 0, "Speed": -3.4e38, "Kind": -128})", ""},
+        {R"({"Count": 2147483647, "Byte": 255, "Speed": 3.4e38, "Kind": 1})", ""},
+        {R"({"Count": -2147483648, "Byte": 0, "Speed": -3.4e38, "Kind": 1})", ""},
         {R"({"Count": 2147483648})", ".Count: 2147483648 is out of range"},
         {R"({"Count": -2147483649})", ".Count: -2147483649 is out of range"},
         {R"({"Count": 18446744073709551615})", ".Count: 18446744073709551615 is out of range"},
@@ -48,6 +48,7 @@ TEST(FieldsRead, NumbersOutOfTheFieldsRangeAreRefused) {
         {R"({"Speed": 1e39})", ".Speed: 1e+39 is out of range"},
         {R"({"Speed": -1e39})", ".Speed: -1e+39 is out of range"},
         {R"({"Kind": 128})", ".Kind: 128 is out of range for this enumeration"},
+        {R"({"Kind": 127})", ".Kind: 127 is not a value of the enumeration"},  // fits, but has no name
         {R"({"Offset": {"x": 0, "y": 1e39, "z": 0}})", "out of range for a float"},
     };
     for (const auto& c : cases) {

@@ -345,8 +345,8 @@ TEST_F(IOManagerTest, NumbersAFieldCannotHoldAreRefusedAndChangeNothing) {
         const char* says;
     };
     const Case cases[] = {
-        {R"({"Text":"new","Count":4294967297})", ".Count: 4294967297 is out of range for the field (-2147483648 to 2147483647)"},
-        {R"({"Text":"new","Speed":1e300})", ".Speed: 1.0000000000000001e+300 is out of range for a float"},
+        {R"({"Text":"new","Count":4294967297})", ".Count: 4294967297 is out of range for this integer (-2147483648 to 2147483647)"},
+        {R"({"Text":"new","Speed":1e300})", ".Speed: 1e+300 is out of range for a float"},
         {R"({"Text":"new","State":77})", ".State: 77 is not a value of the enumeration"},
         {R"({"Text":"new","Numbers":[1,2,-2147483649]})", ".Numbers[2]: -2147483649 is out of range"},
         {R"({"Text":"new","Tuning":{"Steps":2147483648}})", ".Tuning.Steps: 2147483648 is out of range"},
