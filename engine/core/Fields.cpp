@@ -48,6 +48,28 @@ void MarkNonFinite(nlohmann::json& j) {
 }
 
 
+namespace {
+bool HoldsNull(const nlohmann::json& j) {
+    if (j.is_null()) return true;
+    if (j.is_structured())
+        for (const auto& e : j)
+            if (HoldsNull(e)) return true;
+    return false;
+}
+void ReplaceNulls(nlohmann::json& j) {
+    if (j.is_null()) j = kNaNText;
+    else if (j.is_structured())
+        for (auto& e : j) ReplaceNulls(e);
+}
+}  // namespace
+
+bool NullsToNaNText(const nlohmann::json& j, nlohmann::json& out) {
+    if (!HoldsNull(j)) return false;
+    out = j;
+    ReplaceNulls(out);
+    return true;
+}
+
 bool FindBeyondFloat(const nlohmann::json& j, const std::string& path, std::string& where, double& value) {
     if (j.is_number_float()) {
         const double d = j.get<double>();

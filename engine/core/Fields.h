@@ -122,6 +122,8 @@ inline constexpr const char* kNegativeInfinityText = "-Infinity";
 nlohmann::json NonFiniteJson(double value);
 // True (and value set) when j is one of the three strings above.
 bool ReadNonFinite(const nlohmann::json& j, double& value);
+// A copy of j with every null replaced by the NaN text; false (and out untouched) when j holds none.
+bool NullsToNaNText(const nlohmann::json& j, nlohmann::json& out);
 // Replaces every non-finite number in j by its string form (the math types read those back).
 void MarkNonFinite(nlohmann::json& j);
 // The path and value of the first finite number in j that a float cannot hold; false when none.
@@ -237,6 +239,10 @@ public:
         : FieldVisitor(VisitKind::JsonRead), m_In(in), m_Where(std::move(where)), m_Errors(errors),
           m_Refs(refs ? refs : &RefCodec::Default()), m_Warnings(warnings) {}
 
+    // Saves of older builds hold null where a float was NaN or infinite (JSON has neither); with
+    // this on such a float reads as NaN, with a warning, instead of failing the whole file.
+    void ReadNullFloatsAsNaN(bool on) { m_NullFloatsAsNaN = on; }
+
     template <class T>
     void operator()(const char* name, T& field) {
         if (!m_In.is_object()) return;
@@ -296,6 +302,7 @@ public:
                 return;
             }
             JsonFieldReader inner(j, path, m_Errors, m_Refs, m_Warnings);
+            inner.ReadNullFloatsAsNaN(m_NullFloatsAsNaN);
             field.Fields(inner);
             detail::CallAfterLoad(field);
         } else if constexpr (std::is_enum_v<D>) {
@@ -322,6 +329,11 @@ public:
             double special = 0;
             if (detail::ReadNonFinite(j, special)) {
                 field = static_cast<D>(special);
+                return;
+            }
+            if (j.is_null() && m_NullFloatsAsNaN) {
+                field = std::numeric_limits<D>::quiet_NaN();
+                WarnNullFloat(path);
                 return;
             }
             if (!j.is_number()) {
@@ -364,8 +376,15 @@ public:
                 return;
             }
             try {
-                D value = j.get<D>();
-                field = std::move(value);
+                nlohmann::json patched;
+                if (m_NullFloatsAsNaN && detail::NullsToNaNText(j, patched)) {
+                    D value = patched.get<D>();
+                    field = std::move(value);
+                    WarnNullFloat(path);
+                } else {
+                    D value = j.get<D>();
+                    field = std::move(value);
+                }
             } catch (const nlohmann::json::exception& e) {
                 m_Errors.push_back(path + ": " + e.what());
             }
@@ -379,6 +398,10 @@ private:
     static Target* ResolveAs(Object* o);
     template <class Target>
     static std::string TypeLabel();
+
+    void WarnNullFloat(const std::string& path) {
+        if (m_Warnings) m_Warnings->push_back(path + ": null (a NaN or infinity an older build could not write) read as NaN");
+    }
 
     // The value as it is for a number that is no integer ("a fraction" said nothing about 1e300).
     static std::string TypeText(const nlohmann::json& j) {
@@ -410,6 +433,7 @@ private:
     std::vector<std::string>& m_Errors;
     const RefCodec* m_Refs;
     std::vector<std::string>* m_Warnings;
+    bool m_NullFloatsAsNaN = false;
 };
 
 // Points references at the copies after a template copy.
