@@ -32,8 +32,17 @@ const std::vector<float>& Fractions() {
 
 // One loop per function, the function inlined into it; the results are stored so nothing is dropped.
 // Not vectorised: an operation eases one fraction per step, so the scalar call is what counts.
+// gcc takes the switches per function, clang per loop.
+#if defined(__clang__)
+#define FL_SCALAR_SWEEP __attribute__((noinline))
+#else
+#define FL_SCALAR_SWEEP __attribute__((noinline, optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns")))
+#endif
 template <class F>
-__attribute__((noinline, optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns"))) void Sweep(F f, const float* xs, float* out, size_t n) {
+FL_SCALAR_SWEEP void Sweep(F f, const float* xs, float* out, size_t n) {
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) interleave(disable)
+#endif
     for (size_t i = 0; i < n; ++i) out[i] = f(xs[i]);
     benchmark::ClobberMemory();
 }

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl1 libgl1 fonts-dejavu-core
   xvfb xauth
+  sqlite3 libclang-rt-14-dev
 )
 
 missing=()

@@ -137,9 +137,13 @@ LevelSurvey SurveyLevel(const Level& level) {
     }
 
     bool haveGround = false;
+    uint32_t drawLayers = 0;
+    for (const PlaneSurvey& p : s.planes) drawLayers |= p.lineMask;
     for (fl::Collider* c : level.GetSceneObject()->GetComponentsInChildren<fl::Collider>()) {
         if (InsidePlane(*c, s)) continue;
-        const bool onPlaneLayer = c->GetSceneObject()->Layer() == 8;
+        // Ground and snap pads: what the drawing ray lands on is no obstacle.
+        const int layer = c->GetSceneObject()->Layer();
+        const bool onPlaneLayer = layer >= 0 && layer < 32 && ((drawLayers >> layer) & 1u) != 0;
         if (Tagged(*c, eTags::Obstacle) || Tagged(*c, eTags::StopPoint)) {
             s.obstacles.push_back(BoxOf(*c));
         } else if (!c->IsTrigger() && !onPlaneLayer) {

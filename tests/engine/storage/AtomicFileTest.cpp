@@ -129,27 +129,3 @@ TEST_F(AtomicFileTest, TemporariesOfProcessesThatAreGoneAreRemoved) {
 
 }  // namespace
 }  // namespace fl
-
-namespace fl {
-namespace {
-
-// What a process killed in the middle of a write leaves behind goes with the next write of that file.
-TEST_F(AtomicFileTest, TemporariesOfProcessesThatAreGoneAreRemovedByTheNextWrite) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string dead = std::to_string(child), alive = std::to_string(getppid());
-    for (const std::string& name : {"save.tmp-" + dead + "-17", "save.tmp-" + alive + "-18", "other.tmp-" + dead + "-19",
-                                   "save.tmp-" + dead + "x", std::string("save.tmp-notes")})
-        test::TempDir::WriteBytes(m_Dir.File(name), "half");
-    std::string error;
-    ASSERT_TRUE(AtomicFile::Write(m_Dir.File("save"), "whole", error)) << error;
-    auto left = Leftovers({"save"});
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"other.tmp-" + dead + "-19", "save.tmp-" + alive + "-18",
-                                              "save.tmp-" + dead + "x", "save.tmp-notes"}));
-}
-
-}  // namespace
-}  // namespace fl
