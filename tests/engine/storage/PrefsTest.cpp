@@ -13,7 +13,7 @@
 #include "support/TempDir.h"
 #include "engine/storage/FaultyVfs.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {
