@@ -8,6 +8,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/LaunchOptions.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/storage/Prefs.h"
 #include "game/bot/Session.h"
 
 namespace {
@@ -23,5 +24,7 @@ std::unique_ptr<fl::PlatformBackend> MakeBackend(const fl::LaunchOptions& option
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return bot::RunCommandLine(args, argc > 0 ? argv[0] : "", MakeBackend, std::cout, std::cerr);
+    const int code = bot::RunCommandLine(args, argc > 0 ? argv[0] : "", MakeBackend, std::cout, std::cerr);
+    fl::Prefs::Close();  // tells, at exit, when the session's progress could not be kept
+    return code;
 }

@@ -1,8 +1,12 @@
-// One engine frame with 1,000 behaviours ticking, against a plain loop making the same virtual call on
-// 1,000 ordinary objects: the ratio is what the frame loop costs over the calls themselves.
+// (1) One engine frame with 1,000 behaviours ticking, against a plain loop making the same virtual call
+// on 1,000 ordinary objects: the ratio is what the frame loop costs over the calls themselves.
+// (2) Routines: 10,000 ending in one frame, and 10,000 stopped at once (their owner's stop-all, and
+// one by one through their handles), each against 1,000 of the same in the same run. Linear costs
+// give a ratio near 10.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -76,6 +80,70 @@ void BM_EngineStep1000BehavioursVersusVirtualCalls(benchmark::State& state) {
     engine.Reset();
 }
 BENCHMARK(BM_EngineStep1000BehavioursVersusVirtualCalls)->Unit(benchmark::kMicrosecond);
+
+class RoutineHost : public fl::Behaviour {
+    FL_OBJECT(RoutineHost, fl::Behaviour)
+public:
+    fl::Routine OneFrame() { co_await fl::WaitNextFrame{}; }
+    fl::Routine Forever() {
+        for (;;) co_await fl::WaitNextFrame{};
+    }
+};
+FL_REGISTER(RoutineHost)
+
+enum class RoutineEnd { EndInOneFrame, StopAll, StopEach };
+
+// Seconds to end `count` routines the given way (the frame's own cost without routines taken off).
+double EndRoutines(int count, RoutineEnd how) {
+    fl::Engine& engine = fl::Engine::Get();
+    engine.Reset();
+    auto* host = engine.CreateObject("Host")->AddComponent<RoutineHost>();
+    engine.Step(kFrame);
+    auto q = Clock::now();
+    engine.Step(kFrame);
+    const double quiet = Seconds(q, Clock::now());
+    std::vector<fl::RoutineHandle> handles;
+    handles.reserve(count);
+    for (int i = 0; i < count; ++i)
+        handles.push_back(host->StartRoutine(how == RoutineEnd::EndInOneFrame ? host->OneFrame() : host->Forever()));
+    auto a = Clock::now();
+    double spent = 0;
+    switch (how) {
+        case RoutineEnd::EndInOneFrame:
+            engine.Step(kFrame);
+            spent = Seconds(a, Clock::now()) - quiet;
+            break;
+        case RoutineEnd::StopAll:
+            host->StopAllRoutines();
+            spent = Seconds(a, Clock::now());
+            break;
+        case RoutineEnd::StopEach:
+            for (const fl::RoutineHandle& h : handles) host->StopRoutine(h);
+            spent = Seconds(a, Clock::now());
+            break;
+    }
+    if (engine.Routines().RunningCount() != 0) fprintf(stderr, "routines left running\n");
+    engine.Reset();
+    return spent;
+}
+
+void BM_Routines10kVersus1k(benchmark::State& state, RoutineEnd how) {
+    double small = 0, large = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        small += EndRoutines(1000, how);
+        large += EndRoutines(10000, how);
+        ++runs;
+    }
+    state.counters["end_1k_us"] = small / double(runs) * 1e6;
+    state.counters["end_10k_us"] = large / double(runs) * 1e6;
+    state.counters["ratio_10k_to_1k"] = small > 0 ? large / small : 0;
+}
+BENCHMARK_CAPTURE(BM_Routines10kVersus1k, EndInOneFrame, RoutineEnd::EndInOneFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Routines10kVersus1k, StopAll, RoutineEnd::StopAll)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_Routines10kVersus1k, StopEach, RoutineEnd::StopEach)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

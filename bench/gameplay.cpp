@@ -2,11 +2,16 @@
 // physics step: the ratio of the two totals is about 10 when flying costs O(1) per point. (2) One frame
 // (one physics step) of a four-plane level in flight, its planes inside trigger zones so that contacts
 // are reported every step, against the same level whose planes wait for their paths; it also counts the
-// heap allocations of those frames (a steady-state frame should make none).
+// heap allocations of those frames (a steady-state frame should make none). (3) The build's own levels
+// played from the start-up scene: a level won with a coin taken on the way (coin, finish lines, level
+// end) and a level lost by two planes crossing (crash, level end). Each flight frame until the end
+// screen has opened, against the quiet frames of the start screen in the same run: the slowest frame
+// and the heap allocations (malloc included) of those frames. Level loads (the Play tap) are left out.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,11 +28,17 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
+#include "engine/input/InputFeed.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
+#include "game/core/StorageManager.h"
 #include "game/gameplay/RaycastLineDrawer.h"
 #include "game/gameplay/eTags.h"
 
+#define FL_COUNT_MALLOC  // library mallocs count too
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -204,6 +215,121 @@ void BM_FourPlaneStepInFlightVersusWaiting(benchmark::State& state) {
     engine.Reset();
 }
 BENCHMARK(BM_FourPlaneStepInFlightVersusWaiting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+fl::Vector2 Pixel(const fl::Vector3& world) {
+    const fl::Vector3 s = fl::Camera::Main()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+bool TapUi(const std::string& path) {
+    fl::SceneObject* o = fl::Engine::Get().Find(path);
+    auto* rect = o ? o->GetComponent<fl::RectTransform>() : nullptr;
+    if (!rect) return false;
+    fl::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    const fl::Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    fl::InputFeed::PointerDown(centre);
+    fl::Engine::Get().Step(kStep);
+    fl::InputFeed::PointerUp(centre);
+    fl::Engine::Get().Step(kStep);
+    return true;
+}
+
+// A straight drag from the plane to the ground point (x, z).
+void DrawTo(RaycastLineDrawer& plane, float x, float z) {
+    fl::Vector3 from = plane.GetTransform()->Position();
+    from.y = 0;
+    const fl::Vector3 to(x, 0, z);
+    fl::InputFeed::PointerDown(Pixel(from));
+    fl::Engine::Get().Step(kStep);
+    for (int i = 1; i <= 60; ++i) {
+        fl::InputFeed::PointerMove(Pixel(fl::Vector3::Lerp(from, to, static_cast<float>(i) / 60.0f)));
+        fl::Engine::Get().Step(kStep);
+    }
+    fl::InputFeed::PointerUp(Pixel(to));
+    fl::Engine::Get().Step(kStep);
+}
+
+struct FrameStats {
+    double quietUs = 0, quietMaxUs = 0, eventMaxUs = 0;
+    long quietAllocations = 0, eventAllocations = 0;
+    int eventFrames = 0;
+    bool ended = false;
+};
+
+// Mean and slowest frame, and the allocations, over `frames` frames (or while `more` holds).
+template <class More>
+void Frames(int limit, More more, double& meanUs, double& maxUs, long& allocations, int* count = nullptr) {
+    double total = 0;
+    int n = 0;
+    for (; n < limit && more(); ++n) {
+        g_Allocations = 0;
+        g_Counting = true;
+        auto a = Clock::now();
+        fl::Engine::Get().Step(kStep);
+        const double s = Seconds(a, Clock::now());
+        g_Counting = false;
+        allocations += g_Allocations.load();
+        total += s;
+        maxUs = std::max(maxUs, s * 1e6);
+    }
+    meanUs = n ? total / n * 1e6 : 0;
+    if (count) *count = n;
+}
+
+// Plays level `index` from the start-up scene with the given paths and measures its flight.
+FrameStats PlayLevel(int index, const std::vector<std::pair<float, float>>& ends) {
+    FrameStats r;
+    fl::Engine& engine = fl::Engine::Get();
+    fl::Prefs::Close();
+    engine.Reset();
+    fl::InputFeed::Clear();
+    fl::Prefs::SetInt("CurrentLevel", index);
+    fl::SceneManager::LoadScene(0);
+    for (int i = 0; i < 3; ++i) engine.Step(kStep);
+    GameManager* game = GameManager::Instance();
+    if (!game) return r;
+    for (int i = 0; i < 30; ++i) engine.Step(kStep);  // first-use buffers settle
+    Frames(300, [] { return true; }, r.quietUs, r.quietMaxUs, r.quietAllocations);
+    if (!TapUi("Canvas/SafeArea/StartScreen/Play") || !game->CurrentLevel) return r;
+    Level& level = *game->CurrentLevel.Get();
+    for (size_t i = 0; i < ends.size() && i < level.Planes.size(); ++i)
+        DrawTo(*level.Planes[i], ends[i].first, ends[i].second);
+    double meanUs = 0;
+    int flying = 0, after = 0;
+    Frames(3000, [&] { return game->GameState() == GameStates::Playing; }, meanUs, r.eventMaxUs, r.eventAllocations,
+           &flying);
+    r.ended = game->GameState() != GameStates::Playing;
+    // The end screen opens after its delay.
+    Frames(150, [] { return true; }, meanUs, r.eventMaxUs, r.eventAllocations, &after);
+    r.eventFrames = flying + after;
+    fl::InputFeed::Clear();
+    return r;
+}
+
+void BM_LevelEventFramesVersusQuietFrames(benchmark::State& state) {
+    ScratchData data;
+    FrameStats won, lost;
+    for (auto _ : state) {
+        // Level 2: the red plane straight to its runway, the blue one over the coin beside its lane.
+        won = PlayLevel(1, {{-4.5f, 0}, {2.5f, 7}});
+        // Level 6: the planes swap sides and meet in the middle.
+        lost = PlayLevel(5, {{3.5f, 7}, {-3.5f, 7}});
+    }
+    state.counters["quiet_frame_us"] = won.quietUs;
+    state.counters["quiet_allocs"] = double(won.quietAllocations + lost.quietAllocations);
+    state.counters["won_ended"] = won.ended;
+    state.counters["won_frames"] = won.eventFrames;
+    state.counters["won_max_frame_us"] = won.eventMaxUs;
+    state.counters["won_allocs"] = double(won.eventAllocations);
+    state.counters["lost_ended"] = lost.ended;
+    state.counters["lost_frames"] = lost.eventFrames;
+    state.counters["lost_max_frame_us"] = lost.eventMaxUs;
+    state.counters["lost_allocs"] = double(lost.eventAllocations);
+    fl::Prefs::Close();
+    fl::Engine::Get().Reset();
+}
+BENCHMARK(BM_LevelEventFramesVersusQuietFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

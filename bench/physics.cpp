@@ -26,6 +26,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
+#define FL_COUNT_MALLOC  // library mallocs count too
 #include "support/AllocationCounter.h"
 
 namespace {

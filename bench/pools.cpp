@@ -18,6 +18,7 @@
 #include "game/services/PoolTables.h"
 #include "game/services/SimplePooling.h"
 
+#define FL_COUNT_MALLOC  // library mallocs count too
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // A committed preference write through our store, against raw SQLite doing the same write in the
 // same run: a file in write-ahead-log mode with synchronous NORMAL, the same table and a prepared
 // INSERT OR REPLACE. The ratio is what the store costs over SQLite itself (goal: at most 1.3).
-// A coin pickup (the game's money update through StorageManager) is measured the same way.
+// A coin pickup (the game's money update through StorageManager) is measured the same way. Our
+// store folds its log in at the end of a frame rather than inside a write; that work is timed too.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -86,6 +87,8 @@ void BM_CommittedWriteVersusRawSqlite(benchmark::State& state) {
         // Alternating batches, so both see the same machine state.
         auto a = Clock::now();
         for (int i = 0; i < kBatch; ++i) ours.SetInt("PlayerMoney", ++value);
+        // What the end of a frame does; the peer folds its log in inside the write that fills it.
+        if (ours.CheckpointDue()) ours.Flush();
         auto b = Clock::now();
         for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(raw.SetInt("PlayerMoney", ++value));
         auto c = Clock::now();
@@ -115,6 +118,7 @@ void BM_CoinPickupVersusRawSqlite(benchmark::State& state) {
     for (auto _ : state) {
         auto a = Clock::now();
         for (int i = 0; i < kBatch; ++i) storage->SetPlayerMoney(storage->PlayerMoney() + 1.0f);
+        fl::Engine::Get().Step(1.0f / 60.0f);  // the frame ends: the log is folded in when it is due
         auto b = Clock::now();
         for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(raw.SetInt("PlayerMoney", ++value));
         auto c = Clock::now();

@@ -2,10 +2,16 @@
 // meshes, 10 lines of 2,000 points and a full UI, against the same frame of an empty scene (one
 // camera, nothing to draw) measured in the same run. The GPU wait (glFinish) is reported apart.
 // With a software GL driver the submission time includes the driver's vertex work.
+// A second benchmark draws the game itself: the busiest level in flight at 1280 x 720 against a
+// frame that only clears and swaps.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,6 +33,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/input/InputFeed.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/DataPath.h"
+#include "engine/storage/Prefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/Level.h"
+#include "game/gameplay/RaycastLineDrawer.h"
 
 namespace {
 
@@ -186,6 +199,131 @@ void BM_DrawBusySceneVersusEmptyScene(benchmark::State& state) {
     engine.Reset();
 }
 BENCHMARK(BM_DrawBusySceneVersusEmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game as a player sees it at 1280 x 720: the build's scenes, the level with the most planes,
+// every plane flying a path to its pad (sky, shadows, propellers, lines, particles, HUD), against
+// the floor of a frame that only clears and swaps, measured in the same run. Each frame is timed
+// from the engine step to the end of the swap, the GPU's work included (glFinish).
+double TimedFrame(bool present) {
+    auto a = Clock::now();
+    fl::Engine::Get().Step(kFrame);
+    Window().backend->Draw();
+    if (present) Window().backend->Present();
+    glFinish();
+    return Seconds(a, Clock::now());
+}
+
+// Drags a path from every plane straight to its pad, as a finger would.
+void DrawEveryPath(Level& level) {
+    auto pixel = [](const fl::Vector3& w) {
+        const fl::Vector3 s = fl::Camera::Main()->WorldToScreenPoint(w);
+        return fl::Vector2{s.x, s.y};
+    };
+    for (const auto& ref : level.Planes) {
+        RaycastLineDrawer* plane = ref.Get();
+        fl::SceneObject* pad = plane ? plane->FinishLineObject() : nullptr;
+        if (!pad || !fl::Camera::Main()) continue;
+        fl::Vector3 from = plane->GetTransform()->Position(), to = pad->GetTransform()->Position();
+        from.y = to.y = 0;
+        const int n = std::max(2, static_cast<int>(fl::Vector3::Distance(from, to) / 0.25f));
+        fl::InputFeed::PointerDown(pixel(from));
+        TimedFrame(true);
+        for (int i = 1; i <= n; ++i) {
+            fl::InputFeed::PointerMove(pixel(fl::Vector3::Lerp(from, to, static_cast<float>(i) / n)));
+            TimedFrame(true);
+        }
+        fl::InputFeed::PointerUp(pixel(to));
+        TimedFrame(true);
+    }
+}
+
+// Loads the busiest level and starts its flight; false when the build's scenes are not there.
+bool StartBusiestFlight() {
+    GameManager* game = GameManager::Instance();
+    if (!game) return false;
+    size_t busiest = 0, most = 0;
+    for (size_t i = 0; i < game->Levels.size(); ++i)
+        if (Level* l = game->Levels[i].Get(); l && l->Planes.size() > most) most = l->Planes.size(), busiest = i;
+    fl::Prefs::SetInt("CurrentLevel", static_cast<int>(busiest));
+    game->Retry();
+    Level* level = game->CurrentLevel.Get();
+    if (!level) return false;
+    for (int i = 0; i < 60; ++i) TimedFrame(true);  // the camera settles
+    DrawEveryPath(*level);
+    for (int i = 0; i < 20; ++i) TimedFrame(true);  // the flight is under way
+    return true;
+}
+
+bool StillFlying() {
+    GameManager* game = GameManager::Instance();
+    Level* level = game ? game->CurrentLevel.Get() : nullptr;
+    if (!level || game->GameState() != GameStates::Playing) return false;
+    for (const auto& plane : level->Planes)
+        if (plane && !plane->IsStopped && !plane->IsDead()) return true;
+    return false;
+}
+
+void BM_BusiestLevelInFlightVersusClearAndSwap(benchmark::State& state) {
+    if (!Window().ok) {
+        state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
+        return;
+    }
+    // Preferences of a scratch folder: the player's own progress is never touched.
+    std::string pattern = (std::filesystem::temp_directory_path() / "flightlines-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot make a scratch folder");
+        return;
+    }
+    fl::DataPath::SetOverride(pattern);
+    fl::Prefs::Close();
+    Window().backend->SetSize(1280, 720);
+    Window().backend->PollEvents();
+    fl::Engine& engine = fl::Engine::Get();
+
+    // The floor: a camera that clears the screen, nothing else, and the swap.
+    engine.Reset();
+    fl::SceneObject::Create("Main Camera")->AddComponent<fl::Camera>();
+    for (int i = 0; i < 10; ++i) TimedFrame(true);
+    constexpr int kFloorFrames = 120;
+    double floor = 0;
+    for (int i = 0; i < kFloorFrames; ++i) floor += TimedFrame(true);
+    floor /= kFloorFrames;
+
+    engine.Reset();
+    fl::SceneManager::LoadScene(0);
+    for (int i = 0; i < 5; ++i) TimedFrame(true);
+    if (!StartBusiestFlight()) {
+        state.SkipWithError("the build's game scene did not load");
+        engine.Reset();
+        return;
+    }
+    double total = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (!StillFlying()) {
+            // Landed or crashed: fly the level again, outside the measured time.
+            state.PauseTiming();
+            StartBusiestFlight();
+            state.ResumeTiming();
+        }
+        total += TimedFrame(true);
+        ++frames;
+    }
+    const double frame = total / double(frames);
+    state.counters["frame_ms"] = frame * 1e3;
+    state.counters["clear_swap_ms"] = floor * 1e3;
+    state.counters["ratio"] = floor > 0 ? frame / floor : 0;
+    state.counters["draw_calls"] = Window().backend->Renderer().Stats().drawCalls;
+    state.SetItemsProcessed(frames);
+    engine.Reset();
+    fl::Prefs::Close();
+    fl::DataPath::ClearOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    Window().backend->SetSize(540, 960);
+    Window().backend->PollEvents();
+}
+BENCHMARK(BM_BusiestLevelInFlightVersusClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

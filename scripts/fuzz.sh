@@ -19,6 +19,8 @@ cmake --build "$build" --target fuzzers -j "$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The targets write files on every input; a memory-backed folder keeps syncs from slowing them down.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$build/findings"
 failed=()
 for target in fuzz_save_file fuzz_scene_file fuzz_prefs; do

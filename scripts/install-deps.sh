@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential clang cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   nlohmann-json3-dev libsqlite3-dev libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl1 libgl1 fonts-dejavu-core
   xvfb xauth
+  sqlite3 libclang-rt-14-dev
 )
 
 missing=()

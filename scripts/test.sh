@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test.
-# With CI=true, and when time allows, the tests run once more under ASan+UBSan.
+# With CI=true, and when time allows, the tests run once more under ASan+UBSan (leak check on) and
+# once more built with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -20,8 +21,19 @@ if [ "${CI:-}" = "true" ] || [ "${FL_ASAN:-}" = "1" ]; then
   if [ "$elapsed" -lt 1500 ] || [ "${FL_ASAN:-}" = "1" ]; then
     echo "== ASan+UBSan pass"
     bash scripts/build.sh asan
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+    # Leaks count as failures; lsan.supp names only the system's GL driver libraries.
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
   else
     echo "== ASan+UBSan pass left out: ${elapsed}s already spent"
+  fi
+  # The clang pass (about 10 minutes on two cores) runs only while well inside CI's 90 minutes.
+  elapsed=$(( $(date +%s) - start ))
+  if [ "$elapsed" -lt 3000 ]; then
+    echo "== clang pass"
+    bash scripts/build.sh clang
+    ctest --preset clang
+  else
+    echo "== clang pass left out: ${elapsed}s already spent"
   fi
 fi

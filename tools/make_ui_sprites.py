@@ -138,6 +138,26 @@ def pad_mark(x, y):
     return union(ring(x, y, 64, 64, 56, 9), h)
 
 
+def triangle(px, py, cx, cy, r):
+    """An equilateral triangle pointing up (PNG rows run downwards), centred on its middle."""
+    k = math.sqrt(3.0)
+    x, y = abs(px - cx), -(py - cy) + r * 0.25
+    d1 = (k * x + y) / 2 - r * 0.5
+    return max(d1, -y - r * 0.5)
+
+
+def diamond(px, py, cx, cy, r):
+    return (abs(px - cx) + abs(py - cy) - r) / math.sqrt(2.0)
+
+
+MARK_DARK = (0.08, 0.1, 0.14)
+
+
+def mark(shape):
+    """A white shape on a dark outline, readable on any of the four colours."""
+    return [(lambda x, y: shape(x, y, 64, 64, 50) - 9, MARK_DARK), (lambda x, y: shape(x, y, 64, 64, 50), WHITE)]
+
+
 def soft_blob(size, strength):
     """Black, its alpha falling smoothly from `strength` at the centre to nothing at the edge."""
     out = []
@@ -163,6 +183,11 @@ SPRITES = {
     # The coloured mark on a landing pad (tinted by the finish line's colour), and a plane's shadow.
     "PadMark": (S, [(lambda x, y: circle(x, y, 64, 64, 50), (1, 1, 1, 0.4)), (pad_mark, WHITE)], None),
     "Shadow": (64, None, None),
+    # Colour-blind marks, one per colour.
+    "MarkCircle": (S, mark(lambda x, y, cx, cy, r: circle(x, y, cx, cy, r * 0.85)), None),
+    "MarkTriangle": (S, mark(triangle), None),
+    "MarkDiamond": (S, mark(diamond), None),
+    "MarkSquare": (S, mark(lambda x, y, cx, cy, r: box(x, y, cx, cy, r * 0.72, r * 0.72, 6)), None),
     "Coin": (S, [(lambda x, y: circle(x, y, 64, 64, 60), (0.85, 0.55, 0.05)),
                  (lambda x, y: circle(x, y, 64, 60, 54), (1.0, 0.8, 0.15)),
                  (lambda x, y: ring(x, y, 64, 60, 38, 6), (0.93, 0.62, 0.08)),

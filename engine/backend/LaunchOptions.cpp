@@ -249,6 +249,11 @@ bool LaunchArgs::CheckPaths(const LaunchOptions& o, std::string& error) {
         error = "--record " + o.recordPath + ": is a folder";
         return false;
     }
+    // A data folder asked for by name that cannot hold progress is a mistake to stop at, not to play through.
+    if (const auto& dir = DataPath::OverridePath(); dir && !DataPath::Prepare(*dir, error)) {
+        error = "--data-dir " + *dir + ": " + error + "; progress could not be kept there";
+        return false;
+    }
     return true;
 }
 

@@ -47,7 +47,8 @@ public:
     // then unspecified.
     static bool Parse(std::vector<std::string> args, LaunchOptions& out, std::string& error);
     // What can only be checked against the file system, before any window opens: the folders that
-    // --screenshot and --record write into exist. False with a message.
+    // --screenshot and --record write into exist, and a --data-dir can be created and written. False
+    // with a message.
     static bool CheckPaths(const LaunchOptions& options, std::string& error);
 };
 

@@ -1,9 +1,12 @@
 #include "engine/core/DataPath.h"
 
 #include <pwd.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -54,18 +57,44 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 std::string DataPath::Persistent() {
     std::string path = WithoutTrailingSlashes(Resolve());
-    // Create each distinct directory once, so a failure is reported once rather than on every call.
+    // Prepare each distinct directory once, so a failure is reported once rather than on every call.
     static std::string s_Prepared;
     if (path != s_Prepared) {
         s_Prepared = path;
-        std::error_code ec;
-        std::filesystem::create_directories(path, ec);
-        if (ec || !std::filesystem::is_directory(path))
-            Log::Error("Cannot create the data directory \"" + path + "\": " +
-                       (ec ? ec.message() : std::string("a file of that name is in the way")));
+        std::string reason;
+        if (!Prepare(path, reason))
+            Log::Error("The data directory \"" + path + "\" cannot be used (" + reason +
+                       "): progress, settings and saves of this session will not be kept");
     }
     return path;
 }
+
+bool DataPath::Prepare(const std::string& dir, std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(dir, ec))) {
+            reason = "a file of that name is in the way";
+            return false;
+        }
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !std::filesystem::is_directory(dir, ec)) {
+            reason = "cannot create it: " + (ec ? ec.message() : std::string("it did not appear"));
+            return false;
+        }
+    }
+    // Modes do not tell (root ignores them, a file system may be mounted read-only): a write does.
+    std::string probe = dir + "/.write-check-XXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        reason = std::string("cannot write in it: ") + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+const std::optional<std::string>& DataPath::OverridePath() { return Override(); }
 
 void DataPath::SetOverride(std::string path) { Override() = std::move(path); }
 

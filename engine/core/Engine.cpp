@@ -390,7 +390,7 @@ void Engine::Enable(Behaviour* b) {
     if (!b->m_Begun && !b->m_BeginQueued) {
         if (mask & kCallbackBegin) {
             b->m_BeginQueued = true;
-            m_BeginQueue.push_back(PassEntry{b, order, seq});
+            m_BeginQueue.push_back(BeginEntry{Ref<Behaviour>(b), order, seq});
         } else {
             b->m_Begun = true;
         }
@@ -517,14 +517,11 @@ void Engine::RunBeginPass() {
     if (m_BeginQueue.empty()) return;
     auto queue = std::move(m_BeginQueue);
     m_BeginQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const PassEntry& a, const PassEntry& b) {
+    std::stable_sort(queue.begin(), queue.end(), [](const BeginEntry& a, const BeginEntry& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
-    std::vector<Ref<Behaviour>> refs;
-    refs.reserve(queue.size());
-    for (auto& e : queue) refs.emplace_back(e.behaviour);
-    for (auto& r : refs) {
-        Behaviour* b = r.Get();
+    for (auto& e : queue) {
+        Behaviour* b = e.behaviour.Get();
         if (!b) continue;
         b->m_BeginQueued = false;
         // A behaviour disabled before its first frame begins when it is next enabled.

@@ -182,7 +182,14 @@ private:
     };
     std::vector<Deferred> m_Deferred;
     PassList m_Tick, m_PhysicsTick, m_LateTick;
-    std::vector<PassEntry> m_BeginQueue;
+    // Weak handles: a queued behaviour may be destroyed and freed (outside a frame, at once) before
+    // the first-frame pass reaches it.
+    struct BeginEntry {
+        Ref<Behaviour> behaviour;
+        int order;
+        uint64_t seq;
+    };
+    std::vector<BeginEntry> m_BeginQueue;
     std::vector<EngineSystem*> m_Systems;
     // Reusable vectors for tree walks, so activating and deactivating objects in a steady frame does
     // not allocate. Walks nest (callbacks activate other objects), so each walk takes its own vector.

@@ -10,21 +10,15 @@
 
 namespace fl {
 
-struct detail::RoutineState {
-    uint64_t id = 0;  // 0 while the slot is free
+struct RoutineScheduler::State : detail::RoutineState {
     Routine::Handle handle;
     Ref<Behaviour> owner;
     const Behaviour* ownerKey = nullptr;
-    WaitKind wait = WaitKind::None;
     double until = 0;
-    int frame = 0;           // frame in which it suspended
     uint64_t eofSerial = 0;  // end-of-frame pass in which it suspended
     uint64_t other = 0;      // the routine it waits on
     uint64_t firstWaiter = 0, nextWaiter = 0;  // routines waiting on this one, in start order
     uint32_t ownerPrev = 0, ownerNext = 0;     // slots + 1 in the owner's list
-    bool running = false;
-    bool done = false;
-    bool finishing = false;
 };
 
 namespace {
@@ -74,11 +68,6 @@ RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 // ---- queues ----
-
-void RoutineScheduler::Queue::Push(uint64_t id) {
-    if (ordered.empty() || id > ordered.back()) ordered.push_back(id);
-    else late.push_back(id);
-}
 
 void RoutineScheduler::Queue::TakeInto(std::vector<uint64_t>& walk, std::vector<uint64_t>& lateOut) {
     // Swapping hands the buffers back and forth, so steady passes allocate nothing.
@@ -226,22 +215,26 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(State& s) {
-    for (;;) {
-        if (s.done) return;
-        s.wait = WaitKind::None;
-        s.running = true;
-        s.handle.resume();
-        s.running = false;
-        if (s.done || s.handle.done()) {
-            Finish(s);
-            return;
-        }
-        if (s.wait != WaitKind::Routine) return;
-        // Awaiting a routine that is over (or never ran) goes on at once.
-        State* other = Find(s.other);
-        if (other && !other->done) return;
-        LeaveWaitedRoutine(s);
+    if (s.done) return;
+    s.wait = WaitKind::None;
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    // The common case, a routine suspended on a frame or a time, ends here.
+    if (!s.done && !s.handle.done() && s.wait != WaitKind::Routine) return;
+    Settle(s);
+}
+
+void RoutineScheduler::Settle(State& s) {
+    if (s.done || s.handle.done()) {
+        Finish(s);
+        return;
     }
+    // Awaiting a routine that is over (or never ran) goes on at once.
+    State* other = Find(s.other);
+    if (other && !other->done) return;
+    LeaveWaitedRoutine(s);
+    Resume(s);
 }
 
 void RoutineScheduler::LeaveWaitedRoutine(State& s) {
@@ -287,8 +280,8 @@ void RoutineScheduler::Finish(State& s) {
     Release(s);
 }
 
-void RoutineScheduler::Suspend(State& state, WaitKind kind, double amount, uint64_t other) {
-    State* s = &state;
+void RoutineScheduler::Suspend(detail::RoutineState& state, WaitKind kind, double amount, uint64_t other) {
+    State* s = static_cast<State*>(&state);
     if (s->done) return;
     s->wait = kind;
     s->frame = Time::FrameCount();

@@ -17,13 +17,25 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Time.h"
+
 namespace fl {
 
 class Behaviour;
 class RoutineScheduler;
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
+
 namespace detail {
-struct RoutineState;  // the scheduler's record of one routine
-}
+// What the awaiters see of the scheduler's record of one routine (the rest is the scheduler's).
+struct RoutineState {
+    uint64_t id = 0;  // 0 while the record is free
+    WaitKind wait = WaitKind::None;
+    int frame = 0;  // frame in which it suspended
+    bool running = false;
+    bool done = false;
+    bool finishing = false;
+};
+}  // namespace detail
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -32,8 +44,6 @@ struct RoutineHandle {
     explicit operator bool() const { return id != 0; }
     bool operator==(const RoutineHandle&) const = default;
 };
-
-enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
 
 class Routine {
 public:
@@ -136,10 +146,17 @@ public:
 
     // Used by the awaiters: records what the routine waits for.
     void Suspend(detail::RoutineState& s, WaitKind kind, double amount, uint64_t other);
+    // The wait every running tween makes each frame, kept inline.
+    void SuspendNextFrame(detail::RoutineState& s) {
+        if (s.done) return;
+        s.wait = WaitKind::NextFrame;
+        s.frame = Time::FrameCount();
+        m_NextFrame.Push(s.id);
+    }
     Behaviour* OwnerOf(uint64_t stateId) const;
 
 private:
-    using State = detail::RoutineState;
+    struct State;
     struct Timer {
         double until;
         uint64_t id;
@@ -153,7 +170,10 @@ private:
     // in at the next pass (few: routines that went on outside the pass's order).
     struct Queue {
         std::vector<uint64_t> ordered, late;
-        void Push(uint64_t id);
+        void Push(uint64_t id) {
+            if (ordered.empty() || id > ordered.back()) ordered.push_back(id);
+            else late.push_back(id);
+        }
         void TakeInto(std::vector<uint64_t>& walk, std::vector<uint64_t>& late);
         void Clear();
     };
@@ -163,6 +183,7 @@ private:
     State& Allocate();
     void Release(State& s);
     void Resume(State& s);
+    void Settle(State& s);
     void Finish(State& s);
     void LeaveWaitedRoutine(State& s);
     void LinkOwner(State& s);
@@ -194,7 +215,9 @@ private:
 template <WaitKind K>
 void TimedWait<K>::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     Routine::promise_type& p = h.promise();
-    if (p.scheduler) p.scheduler->Suspend(*p.state, K, seconds, 0);
+    if (!p.scheduler) return;
+    if constexpr (K == WaitKind::NextFrame) p.scheduler->SuspendNextFrame(*p.state);
+    else p.scheduler->Suspend(*p.state, K, seconds, 0);
 }
 
 inline void RoutineWait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {

@@ -1,5 +1,7 @@
 #include "engine/math/MathJson.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace fl {
@@ -14,7 +16,13 @@ float ReadFloat(const json& j, const char* key) {
     if (!value.is_number())
         throw json::type_error::create(302, std::string("\"") + key + "\" must be a number, but is " +
                                                 value.type_name(), &value);
-    return value.get<float>();
+    // A finite number beyond a float's range would silently become infinity. Non-finite values
+    // come from the save's own text form ("NaN", "Infinity") and are kept.
+    const double d = value.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw json::out_of_range::create(406, std::string("\"") + key + "\" is out of range for a float: " + value.dump(),
+                                         &value);
+    return static_cast<float>(d);
 }
 
 } // namespace

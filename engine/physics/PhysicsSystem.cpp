@@ -133,6 +133,15 @@ PhysicsSystem::PhysicsSystem() {
     m_World->setGravity(ToBt(m_Gravity));
     // Bounds are refreshed by hand when something that Bullet does not move is moved.
     m_World->setForceUpdateAllAabbs(false);
+    // Room for a busy level's contacts up front, so the first touches of a level (a coin, a finish
+    // line, a crash) do not grow the tables inside their frames.
+    constexpr size_t kContactRoom = 256;
+    m_Pairs.reserve(kContactRoom);
+    m_NextPairs.reserve(kContactRoom);
+    m_Points.reserve(kContactRoom);
+    m_NextPoints.reserve(kContactRoom);
+    m_Observations.reserve(kContactRoom);
+    m_Events.reserve(kContactRoom);
     Engine::Get().AddSystem(this);
 }
 

@@ -1,12 +1,16 @@
 #include "engine/storage/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace fl {
 namespace {
@@ -46,7 +50,41 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The pid in "<name>.tmp-<pid>-<n>", or 0 when the name is not of that form.
+pid_t TemporaryOwner(std::string_view name) {
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos || at == 0) return 0;
+    std::string_view rest = name.substr(at + 5);
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return 0;
+    for (char c : rest.substr(dash + 1))
+        if (c < '0' || c > '9') return 0;
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (ec != std::errc() || end != rest.data() + dash || pid <= 0) return 0;
+    return pid;
+}
+
+bool Running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
 }  // namespace
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(dir)) {
+        const pid_t owner = TemporaryOwner(e->d_name);
+        if (owner == 0 || (owner != getpid() && Running(owner))) continue;
+        std::string path = folder + "/" + e->d_name;
+        struct stat st{};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(std::move(path));
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& path : stale) removed += unlink(path.c_str()) == 0;
+    return removed;
+}
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string& error) {
     if (path.empty()) {

@@ -15,6 +15,12 @@ public:
 
     // Reads the whole file into out. On failure out is left empty and error says why.
     static bool Read(const std::string& path, std::string& out, std::string& error);
+
+    // Removes the temporary files ("<name>.tmp-<pid>-<n>") that writes of processes no longer
+    // running left in folder when they were killed mid-write. Call it before this process writes
+    // there: one of its own pid is then left over from an earlier process of the same number.
+    // Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& folder);
 };
 
 }  // namespace fl

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/core/DataPath.h"
@@ -276,6 +277,8 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     if (code != SQLITE_OK) return fail(Classify(code), m_Db ? sqlite3_errmsg(m_Db) : "out of memory");
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 2000);
+    // Closing folds the log into the file; a file that fails its checks must be moved as it was found.
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_Db, "main") == 1) return fail(Outcome::Unwritable, "it can only be opened read-only");
 
     // Checks read before anything writes, so a damaged file is not touched before it is moved.
@@ -290,7 +293,22 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     // being killed; only a power cut may lose the last commits, and never corrupts the file.
     if (!Query(m_Db, "PRAGMA synchronous = NORMAL", rows, why, code)) return fail(Classify(code), why);
     if (Outcome done = Finish(empty, why); done != Outcome::Open) return fail(done, why);
+    // The log is folded in by Flush or at the end of a frame, not inside whichever write fills it.
+    sqlite3_wal_autocheckpoint(m_Db, 0);
+    sqlite3_wal_hook(m_Db, &PreferenceStore::OnWalCommit, this);
+    m_WalPages = 0;
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Outcome::Open;
+}
+
+int PreferenceStore::OnWalCommit(void* self, sqlite3* db, const char* schema, int pages) {
+    auto* store = static_cast<PreferenceStore*>(self);
+    store->m_WalPages = pages;
+    // Nobody folds it in (no frames run): do it here rather than let the log grow without end.
+    if (pages >= 4 * kCheckpointPages &&
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+        store->m_WalPages = 0;
+    return SQLITE_OK;
 }
 
 PreferenceStore::Outcome PreferenceStore::OpenSnapshot(const std::string& file, std::string& reason) {
@@ -361,6 +379,7 @@ void PreferenceStore::OpenInMemory() {
 }
 
 void PreferenceStore::Release() {
+    m_WalPages = 0;
     m_Statements.reset();  // statements go before their connection
     if (m_Db) sqlite3_close_v2(m_Db);
     m_Db = nullptr;
@@ -495,8 +514,8 @@ void PreferenceStore::DeleteAll() {
 void PreferenceStore::Flush() {
     if (!Ready("Flush") || !m_Persistent) return;
     int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (code != SQLITE_OK)
-        Log::Error("PreferenceStore::Flush of " + Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
+    if (code == SQLITE_OK) m_WalPages = 0;
+    else Log::Error("PreferenceStore::Flush of " + Quoted(m_Path) + " failed: " + sqlite3_errmsg(m_Db));
 }
 
 void PreferenceStore::Close() {
@@ -514,22 +533,42 @@ std::unique_ptr<PreferenceStore>& Current() {
     return store;
 }
 
+// Folds the process-wide store's log in at the end of a frame, away from the game's callbacks.
+class Checkpointer final : public EngineSystem {
+public:
+    Checkpointer() { Engine::Get().AddSystem(this); }
+    ~Checkpointer() override { Engine::Get().RemoveSystem(this); }
+    void EndFrame() override {
+        if (auto& store = Current(); store && store->CheckpointDue()) store->Flush();
+    }
+};
+
+void Attach(std::unique_ptr<PreferenceStore> opened) {
+    static Checkpointer checkpointer;
+    Current() = std::move(opened);
+}
+
 }  // namespace
 
 PreferenceStore& Prefs::Store() {
     auto& store = Current();
-    if (!store) store = std::make_unique<PreferenceStore>(DataPath::Persistent() + "/prefs.db");
+    if (!store) Attach(std::make_unique<PreferenceStore>(DataPath::Persistent() + "/prefs.db"));
     return *store;
 }
 
 bool Prefs::Open(const std::string& path) {
-    auto& store = Current();
-    store.reset();
-    store = std::make_unique<PreferenceStore>(path);
-    return store->IsPersistent();
+    Current().reset();
+    Attach(std::make_unique<PreferenceStore>(path));
+    return Current()->IsPersistent();
 }
 
-void Prefs::Close() { Current().reset(); }
+void Prefs::Close() {
+    auto& store = Current();
+    if (store && !store->IsPersistent())
+        Log::Error("Progress of this session was not kept: preferences could not be written to " +
+                   Quoted(store->Path()));
+    store.reset();
+}
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }

@@ -38,6 +38,14 @@ public:
 
     // Folds the write-ahead log into the main file. Writes are durable without it.
     void Flush();
+    // Folding the log in syncs the file, which is slow: a write never does it (unless the log has
+    // grown far past kCheckpointPages with nobody folding it). The process-wide store folds it at
+    // the end of a frame once it holds kCheckpointPages pages, so a commit made in a contact
+    // callback stays a plain append.
+    static constexpr int kCheckpointPages = 1000;
+    bool CheckpointDue() const { return m_WalPages >= kCheckpointPages; }
+    // Pages in the log since it was last folded in.
+    int WalPages() const { return m_WalPages; }
     // Releases the file. Later calls log an error and read as defaults.
     void Close();
 
@@ -61,6 +69,7 @@ private:
     Outcome Finish(bool empty, std::string& reason);
     void OpenInMemory();
     void Release();
+    static int OnWalCommit(void* self, sqlite3* db, const char* schema, int pages);
     // read(stmt, out) takes the value from the found row; false keeps the default.
     template <class T, class Read>
     T Lookup(const char* operation, std::string_view key, ValueType type, T defaultValue, Read read) const;
@@ -76,6 +85,7 @@ private:
     mutable RepeatedFailure m_ReadFailures;
     sqlite3* m_Db = nullptr;
     std::unique_ptr<Statements> m_Statements;
+    int m_WalPages = 0;
     bool m_Persistent = false;
 };
 
@@ -96,7 +106,8 @@ public:
     // Points the facade at a given file, closing the current one. True when that file is in use
     // (false when it fell back to memory).
     static bool Open(const std::string& path);
-    // Closes the store; the next call opens the default file again.
+    // Closes the store; the next call opens the default file again. A store that kept its values
+    // in memory only says so: nothing of this session was kept.
     static void Close();
     // The store in use, opening the default one if none is.
     static PreferenceStore& Store();

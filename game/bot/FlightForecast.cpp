@@ -32,6 +32,38 @@ struct Flyer {
 
 bool Overlap(float aLo, float aHi, float bLo, float bHi) { return aLo <= bHi && bLo <= aHi; }
 
+// A footprint on the ground: centre, heading and half sizes across and along it.
+struct Footprint {
+    float x, z, fx, fz, hr, ha;
+};
+
+Footprint FootprintOf(const fl::Vector3& pos, const fl::Quaternion& rot, const PlaneSurvey& p) {
+    const fl::Vector3 f = rot * fl::Vector3::Forward();
+    float fx = f.x, fz = f.z;
+    const float len = std::sqrt(fx * fx + fz * fz);
+    if (len > 1e-5f) {
+        fx /= len;
+        fz /= len;
+    } else {
+        fx = 0;
+        fz = 1;
+    }
+    return {pos.x, pos.z, fx, fz, p.halfRight, p.halfAhead};
+}
+
+// Separating axes of two rectangles: they are closer than `gap` unless some axis keeps them apart.
+bool Closer(const Footprint& a, const Footprint& b, float gap) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float axes[4][2] = {{a.fz, -a.fx}, {a.fx, a.fz}, {b.fz, -b.fx}, {b.fx, b.fz}};
+    for (const auto& L : axes) {
+        auto reach = [&](const Footprint& r) {
+            return r.hr * std::fabs(r.fz * L[0] - r.fx * L[1]) + r.ha * std::fabs(r.fx * L[0] + r.fz * L[1]);
+        };
+        if (std::fabs(dx * L[0] + dz * L[1]) > reach(a) + reach(b) + gap) return false;
+    }
+    return true;
+}
+
 std::string Format(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", v);
@@ -190,7 +222,10 @@ Forecast FlyAll(const LevelSurvey& survey, const std::vector<DrawnPath>& paths, 
                     continue;
                 const float dx = a.pos.x - b.pos.x, dz = a.pos.z - b.pos.z;
                 const float reach = pa.radius + pb.radius + options.clearance;
-                if (dx * dx + dz * dz < reach * reach)
+                if (dx * dx + dz * dz >= reach * reach) continue;
+                // The footprints turn and bank with the heading: the roll only narrows them, so the
+                // rectangles of the unrolled boxes are the cautious test.
+                if (Closer(FootprintOf(a.pos, a.rot, pa), FootprintOf(b.pos, b.rot, pb), options.clearance))
                     report({Conflict::Kind::Planes, static_cast<int>(i), static_cast<int>(j), time,
                             (a.pos + b.pos) * 0.5f, ""});
             }

@@ -93,8 +93,15 @@ LevelSurvey SurveyLevel(const Level& level) {
             if (c->IsTrigger()) continue;
             const fl::Bounds b = c->Bounds();
             p.halfWidth = std::max(b.extents.x, b.extents.z);
-            p.radius = std::sqrt(b.extents.x * b.extents.x + b.extents.z * b.extents.z);
             p.halfHeight = b.extents.y;
+            if (auto* box = dynamic_cast<fl::BoxCollider*>(c)) {
+                const fl::Vector3 scale = t->LossyScale();
+                p.halfRight = std::fabs(box->Size().x * scale.x) / 2;
+                p.halfAhead = std::fabs(box->Size().z * scale.z) / 2;
+            } else {
+                p.halfRight = p.halfAhead = std::max(b.extents.x, b.extents.z);
+            }
+            p.radius = std::sqrt(p.halfRight * p.halfRight + p.halfAhead * p.halfAhead);
             break;
         }
         if (fl::SceneObject* finish = plane->FinishLineObject(); finish && !s.noFinishLine) {
@@ -131,9 +138,13 @@ LevelSurvey SurveyLevel(const Level& level) {
     }
 
     bool haveGround = false;
+    uint32_t drawLayers = 0;
+    for (const PlaneSurvey& p : s.planes) drawLayers |= p.lineMask;
     for (fl::Collider* c : level.GetSceneObject()->GetComponentsInChildren<fl::Collider>()) {
         if (InsidePlane(*c, s)) continue;
-        const bool onPlaneLayer = c->GetSceneObject()->Layer() == 8;
+        // Ground and snap pads: what the drawing ray lands on is no obstacle.
+        const int layer = c->GetSceneObject()->Layer();
+        const bool onPlaneLayer = layer >= 0 && layer < 32 && ((drawLayers >> layer) & 1u) != 0;
         if (Tagged(*c, eTags::Obstacle) || Tagged(*c, eTags::StopPoint)) {
             s.obstacles.push_back(BoxOf(*c));
         } else if (!c->IsTrigger() && !onPlaneLayer) {

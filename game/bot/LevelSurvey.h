@@ -39,6 +39,8 @@ struct PlaneSurvey {
     uint32_t lineMask = 0;  // layers the drawing ray can hit
     fl::Vector3 offset;
     float halfWidth = 0.6f;  // half the collider's footprint along x and z
+    float halfRight = 0.6f;  // the footprint box in the plane's own frame: half its width across,
+    float halfAhead = 0.6f;  // and half its length along the heading
     float radius = 0.85f;    // of the circle that holds the footprint in any heading
     float halfHeight = 0.25f;
     bool hasFinish = false;

@@ -76,7 +76,25 @@ private:
 };
 
 void Planner::BuildGrid() {
-    const GroundBox& g = m_S.ground;
+    GroundBox g = m_S.ground;
+    // Only the part of the ground on the screen can be drawn on: a coarse look finds it, so a large
+    // ground keeps fine cells where it matters.
+    if (m_M.toScreen) {
+        const int samples = 160;
+        const float sx = (g.maxX - g.minX) / samples, sz = (g.maxZ - g.minZ) / samples;
+        float x0 = g.maxX, x1 = g.minX, z0 = g.maxZ, z1 = g.minZ;
+        fl::Vector2 screen;
+        for (int j = 0; j <= samples; ++j)
+            for (int i = 0; i <= samples; ++i) {
+                const float x = g.minX + sx * i, z = g.minZ + sz * j;
+                if (!m_M.toScreen(fl::Vector3(x, g.maxY, z), screen)) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+            }
+        if (x0 <= x1 && z0 <= z1) {
+            g.minX = std::max(g.minX, x0 - sx), g.maxX = std::min(g.maxX, x1 + sx);
+            g.minZ = std::max(g.minZ, z0 - sz), g.maxZ = std::min(g.maxZ, z1 + sz);
+        }
+    }
     m_Grid.cell = m_O.cell;
     m_Grid.x0 = g.minX;
     m_Grid.z0 = g.minZ;
@@ -100,11 +118,21 @@ std::vector<uint8_t> Planner::Blocked(int plane, const std::vector<Disc>& discs,
     const PlaneSurvey& p = m_S.planes[plane];
     std::vector<uint8_t> blocked = m_Grid.offScreen;
     const float keep = p.radius + m_O.margin;
+    // Near its start and goal a plane may pass closer than the margin (it may start or end beside an
+    // obstacle), never closer than the forecast allows.
+    const float tight = p.radius + ForecastOptions{}.clearance + 0.05f;
+    const float nearEnds = 3.0f;
+    auto nearEnd = [&](const fl::Vector3& c) {
+        const float ds = std::hypot(c.x - p.start.x, c.z - p.start.z);
+        const float dg = p.hasFinish ? std::hypot(c.x - p.snapPoint.x, c.z - p.snapPoint.z) : 1e9f;
+        return std::min(ds, dg) < nearEnds;
+    };
     for (int k = 0; k < m_Grid.nx * m_Grid.nz; ++k) {
         if (blocked[k]) continue;
         const fl::Vector3 c = m_Grid.Centre(k);
+        const float need = nearEnd(c) ? tight : keep;
         for (const GroundBox& o : m_S.obstacles)
-            if (o.DistanceXZ(c.x, c.z) < keep) {
+            if (o.DistanceXZ(c.x, c.z) < need) {
                 blocked[k] = 1;
                 break;
             }

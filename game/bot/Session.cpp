@@ -150,7 +150,7 @@ std::string Seconds(double s) {
 
 std::string OutcomeLine(const LevelOutcome& o) {
     std::string line = "level " + std::to_string(o.number) + " (" + o.name + ", " + std::to_string(o.planes) +
-                       " planes): " + (o.won ? "won" : "lost");
+                       (o.planes == 1 ? " plane" : " planes") + "): " + (o.won ? "won" : "lost");
     line += " after " + Seconds(o.gameSeconds) + " s of game time, planned in " + Seconds(o.planMs) + " ms";
     if (!o.won) line += ": " + o.reason;
     return line;
@@ -159,14 +159,14 @@ std::string OutcomeLine(const LevelOutcome& o) {
 int RunValidation(const fl::LaunchOptions& o, std::ostream& out) {
     const auto t0 = std::chrono::steady_clock::now();
     char head[160];
-    std::snprintf(head, sizeof head, "%-34s %-6s %-6s %-8s %9s %9s  %s", "level file", "load", "planes", "bot",
+    std::snprintf(head, sizeof head, "%-40s %-6s %-6s %-8s %9s %9s  %s", "level file", "load", "planes", "bot",
                   "plan ms", "total ms", "note");
     out << head << "\n";
     int passed = 0, loadBroken = 0;
     const auto rows = ValidateLevelFiles(o.scenePath, [&](const ValidationRow& r) {
         char line[256];
         const std::string note = !r.problem.empty() ? r.problem : (r.outcome.won ? "" : r.outcome.reason);
-        std::snprintf(line, sizeof line, "%-34s %-6s %-6d %-8s %9.1f %9.1f  %s", r.file.c_str(),
+        std::snprintf(line, sizeof line, "%-40s %-6s %-6d %-8s %9.1f %9.1f  %s", r.file.c_str(),
                       r.loadErrors.empty() ? "ok" : "errors", r.outcome.planes,
                       r.played && r.outcome.won ? "solved" : "FAILED", r.outcome.planMs, r.ms, note.c_str());
         out << line << "\n";

@@ -1,6 +1,7 @@
 #include "game/core/IOManager.h"
 
 #include <filesystem>
+#include <unordered_set>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -37,10 +38,23 @@ bool IOManager::IsSaveDirectory(const std::string&) const {
 }
 
 void IOManager::CheckDirectory(const std::string& saveName) {
-    if (IsSaveDirectory(saveName)) return;
+    if (IsSaveDirectory(saveName)) {
+        SweepTemporaries();
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(SaveFolder(), ec);
     if (ec) fl::Log::Error("IOManager: cannot create the save folder \"" + SaveFolder() + "\": " + ec.message());
+}
+
+void IOManager::SweepTemporaries() {
+    // Once per folder and run, before this run writes there: saves killed mid-write leave these.
+    static std::unordered_set<std::string> swept;
+    const std::string folder = SaveFolder();
+    if (!swept.insert(folder).second) return;
+    if (int removed = fl::AtomicFile::RemoveStaleTemporaries(folder); removed > 0)
+        fl::Log::Info("IOManager: removed " + std::to_string(removed) + " unfinished save file" +
+                      (removed == 1 ? "" : "s") + " left in \"" + folder + "\" by an earlier run");
 }
 
 namespace {
@@ -77,9 +91,10 @@ bool IOManager::SaveJson(const std::string& saveName, const nlohmann::json& fiel
     }
     std::string error;
     if (!fl::AtomicFile::Write(path, bytes, error)) {
-        fl::Log::Error("IOManager.Save: " + error);
+        m_WriteFailures.Failed(fl::LogLevel::Error, "IOManager.Save: " + error);
         return false;
     }
+    m_WriteFailures.Succeeded();
     return true;
 }
 
@@ -120,6 +135,7 @@ bool IOManager::LoadText(const std::string& saveName, const Reader& read) {
 
 void IOManager::Delete(const std::string& saveName) {
     if (!CheckName(saveName, "Delete")) return;
+    if (IsSaveDirectory(saveName)) SweepTemporaries();
     const std::string path = FilePath(saveName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {

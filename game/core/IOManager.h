@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/storage/RepeatedFailure.h"
 #include "game/core/MonoSingleton.h"
 
 class IOManager : public OrvaneLibrary::Core::MonoSingleton<IOManager> {
@@ -44,6 +45,9 @@ public:
     static std::string SaveFolder();
 
 private:
+    // A save that fails every frame logs once; the repeats are counted.
+    fl::RepeatedFailure m_WriteFailures{"IOManager.Save: writing saves"};
+
     template <class T>
     static constexpr bool Storable = std::is_base_of_v<fl::Object, T> || fl::detail::Record<T>;
     using Reader = std::function<bool(const nlohmann::json&, const std::string&, std::vector<std::string>& errors,
@@ -53,6 +57,7 @@ private:
     bool LoadText(const std::string& saveName, const Reader& read);
     bool IsSaveDirectory(const std::string& saveName) const;
     void CheckDirectory(const std::string& saveName);
+    void SweepTemporaries();
     // A name must stay a single file inside the folder.
     static bool CheckName(const std::string& saveName, const char* operation);
     static std::string FilePath(const std::string& saveName);

@@ -11,6 +11,7 @@ constexpr const char* kHighScoreLevel = "HighScoreLevel";
 constexpr const char* kPlayerMoney = "PlayerMoney";
 constexpr const char* kHapticsOn = "_HapticsOn";
 constexpr const char* kSoundOn = "_SoundOn";
+constexpr const char* kColourBlindOn = "_ColourBlindOn";
 
 void NoMoneyHandler(float) {}
 fl::Event<float> MakeMoneyEvent() {
@@ -47,5 +48,9 @@ void StorageManager::SetHapticsOn(bool value) { fl::Prefs::SetInt(kHapticsOn, va
 bool StorageManager::SoundOn() const { return fl::Prefs::GetInt(kSoundOn, 1) == 1; }
 
 void StorageManager::SetSoundOn(bool value) { fl::Prefs::SetInt(kSoundOn, value ? 1 : 0); }
+
+bool StorageManager::ColourBlindOn() const { return fl::Prefs::GetInt(kColourBlindOn, 0) == 1; }
+
+void StorageManager::SetColourBlindOn(bool value) { fl::Prefs::SetInt(kColourBlindOn, value ? 1 : 0); }
 
 void StorageManager::MoneyAmountChanged(float i_Amount) { OnMoneyAmountChanged(i_Amount); }

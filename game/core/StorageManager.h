@@ -23,6 +23,9 @@ public:
     void SetHapticsOn(bool value);
     bool SoundOn() const;
     void SetSoundOn(bool value);
+    // Shape marks beside the colours, for players who tell colours apart badly; off by default.
+    bool ColourBlindOn() const;
+    void SetColourBlindOn(bool value);
 
     void MoneyAmountChanged(float i_Amount);
 

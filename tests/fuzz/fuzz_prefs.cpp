@@ -4,6 +4,8 @@
 // error; it never crashes; and a value it had committed is there after the next open.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +23,10 @@ namespace fs = std::filesystem;
 std::string g_Folder;
 int g_Messages = 0;
 
+// FUZZ_VERBOSE=1 shows what the store said while a finding is looked into.
 void Count(const fl::LogEntry& e) {
+    static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
+    if (verbose) std::fprintf(stderr, "store: %s\n", e.text.c_str());
     if (e.level != fl::LogLevel::Info) ++g_Messages;
 }
 
@@ -89,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A file that could not be used is kept, byte for byte, beside the fresh one.
         for (const auto& entry : fs::directory_iterator(g_Folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind("prefs.db.corrupt-", 0) != 0 || name.find("-wal") != std::string::npos) continue;
+            if (name.rfind("prefs.db.corrupt-", 0) != 0) continue;
             FUZZ_CHECK(g_Messages > 0, "the file was moved aside without a word");
-            FUZZ_CHECK(ReadFile(entry.path().string()) == db, "the file moved aside is not the file that was there");
+            const bool log = name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0;
+            FUZZ_CHECK(ReadFile(entry.path().string()) == (log ? wal : db),
+                       std::string("the ") + (log ? "log" : "file") + " moved aside is not the one that was there");
         }
 
         store.SetInt("fuzz.int", 424242);

@@ -4,6 +4,7 @@
 // load reads back equal.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fl::Log::SetQuiet(true);
     g_Folder = fuzz::ScratchFolder("fuzz-save");
     fl::DataPath::SetOverride(g_Folder);
+    std::filesystem::create_directories(IOManager::SaveFolder());
     g_IO = fl::SceneObject::Create("IO")->AddComponent<IOManager>();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Renders the gallery of the game's moments offscreen: a path being drawn, planes in flight, a crash,
 // the win and the lose screen. It plays the build's scenes with scripted touches, the way the scene
-// tests do, and writes one PNG per moment.
+// tests do, and writes one PNG per moment; a last one shows the colour-blind marks.
 //
 //     flightlines_gallery --size 540x960 --out docs/screenshots --suffix portrait
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/DataPath.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTwoPlaneLevel = 1;     // stored level index: the second level has two planes
+constexpr int kFourColourLevel = 8;  // the ninth has one plane of each colour
 
 struct Gallery {
     fl::PlatformBackend* backend = nullptr;
@@ -117,31 +120,59 @@ int main(int argc, char** argv) {
     if (!backend.Open(window)) return 1;
     g.backend = &backend;
 
-    // The first level: a path half drawn, both planes in flight, the win.
-    GameManager* game = g.StartGame();
-    if (!game) return 1;
-    g.Tap("Canvas/SafeArea/StartScreen/Play");
-    g.Step(50);
-    Level* level = game->CurrentLevel.Get();
-    g.Draw(*level->Planes[0], {{-1.2f, -3}, {-1.2f, 3}, {-3, 8}});
-    g.Draw(*level->Planes[1], {{3, -1}, {3, 8}}, [&] { g.Shoot("2-drawing"); });
-    g.Step(100);
-    g.Shoot("3-flight");
-    for (int f = 0; f < 3000 && game->GameState() == GameStates::Playing; ++f) g.Step();
-    g.Step(110);
-    g.Shoot("5-win");
+    // A level of two planes: both paths drawn to their runways (a picture midway through the second),
+    // the flight, the win. Then the same level with the runways swapped: the paths cross, a crash,
+    // the lose screen.
+    for (const bool crossed : {false, true}) {
+        fl::Engine::Get().Reset();
+        fl::Prefs::SetInt("CurrentLevel", kTwoPlaneLevel);
+        GameManager* game = g.StartGame();
+        if (!game) return 1;
+        g.Tap("Canvas/SafeArea/StartScreen/Play");
+        g.Step(50);
+        Level* level = game->CurrentLevel.Get();
+        const size_t n = level ? level->Planes.size() : 0;
+        if (n < 2) {
+            std::fprintf(stderr, "gallery: level %d has %zu planes, two are needed\n", kTwoPlaneLevel + 1, n);
+            return 1;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            RaycastLineDrawer* plane = level->Planes[i].Get();
+            RaycastLineDrawer* owner = level->Planes[crossed ? (i + 1) % n : i].Get();
+            fl::SceneObject* finish = owner ? owner->FinishLineObject() : nullptr;
+            if (!plane || !finish) return 1;
+            const fl::Vector3 from = plane->GetTransform()->Position(), to = finish->GetTransform()->Position();
+            const fl::Vector3 mid = fl::Vector3::Lerp(from, to, 0.45f);
+            std::function<void()> midway;
+            if (!crossed && i + 1 == n) midway = [&] { g.Shoot("2-drawing"); };
+            g.Draw(*plane, {{mid.x, mid.z}, {to.x, to.z}}, midway);
+        }
+        if (!crossed) {
+            g.Step(70);
+            g.Shoot("3-flight");
+        }
+        for (int f = 0; f < 3000 && game->GameState() == GameStates::Playing; ++f) g.Step();
+        if (!crossed) {
+            g.Step(95);
+            g.Shoot("5-win");
+        } else {
+            g.Step(5);
+            g.Shoot("4-crash");
+            g.Step(100);
+            g.Shoot("6-lose");
+        }
+    }
 
-    // The same level again with crossing paths: the crash, then the lose screen.
-    g.Tap("Canvas/SafeArea/WinScreen/Replay");
-    g.Step(50);
-    level = game->CurrentLevel.Get();
-    g.Draw(*level->Planes[0], {{3, 8}});
-    g.Draw(*level->Planes[1], {{-3, 8}});
-    for (int f = 0; f < 3000 && game->GameState() == GameStates::Playing; ++f) g.Step();
-    g.Step(14);
-    g.Shoot("4-crash");
-    g.Step(100);
-    g.Shoot("6-lose");
+    // The four colours with the colour-blind marks on.
+    fl::Engine::Get().Reset();
+    fl::Prefs::SetInt("CurrentLevel", kFourColourLevel);
+    fl::Prefs::SetInt("_ColourBlindOn", 1);
+    if (GameManager* game = g.StartGame(); game) {
+        g.Tap("Canvas/SafeArea/StartScreen/Play");
+        g.Step(60);
+        g.Shoot("7-colour-marks");
+    }
+    fl::Prefs::SetInt("_ColourBlindOn", 0);
 
     fl::Engine::Get().Reset();
     backend.Close();

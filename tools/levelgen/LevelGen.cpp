@@ -43,7 +43,7 @@ struct ObstacleKind {
 constexpr std::array<ObstacleKind, 4> kObstacles{{
     {"Rock", "prefabs/obstacles/Rock.prefab.json", false, 1.2, 1.2, 1.6, false},
     {"Wall", "prefabs/obstacles/Wall.prefab.json", false, 4.0, 0.5, 1.4, false},
-    {"Tower", "prefabs/obstacles/Tower.prefab.json", true, 1.2, 1.2, 3.0, false},
+    {"Tower", "prefabs/obstacles/Tower.prefab.json", true, 1.2, 1.2, 2.2, false},
     {"Balloon", "prefabs/obstacles/Balloon.prefab.json", true, 1.4, 1.4, 1.4, true},
 }};
 
@@ -171,8 +171,8 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
     }
     static const std::array<const char*, 7> known{"hint", "noFinishLine", "tutorial", "planes",
                                                   "obstacles", "coins", "keys"};
-    for (const auto& [key, value] : source.items()) {
-        (void)value;
+    for (const auto& item : source.items()) {
+        const std::string& key = item.key();  // a plain name, not a structured binding, so lambdas may capture it
         // "solution" is read by the level tests, "about" only by people.
         if (key == "solution" || key == "about") continue;
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end())

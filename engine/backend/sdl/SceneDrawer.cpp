@@ -93,8 +93,15 @@ void SceneDrawer::Draw(int width, int height) {
     ++m_Frame;
     GlRenderer& gl = *m_Renderer;
     gl.BeginFrame(width, height);
-    for (Camera* cam : RenderSystem::Get().CamerasByDepth())
+    const RenderSystem& rs = RenderSystem::Get();
+    for (Camera* cam : rs.CamerasByDepth())
         if (cam && cam->IsActiveAndEnabled()) DrawCamera(*cam);
+    // Cameras that no render pass has seen yet belong to a scene loaded at the end of this frame and
+    // not placed yet: its UI waits for the first frame that shows the scene behind it.
+    if (rs.Cameras().size() != rs.CamerasByDepth().size()) {
+        gl.EndFrame();
+        return;
+    }
     DrawUi(UiSystem::Get().DrawList());
     gl.EndFrame();
 }

@@ -3,9 +3,9 @@
 // fraction and fits OrvaneOperation::EaseMethod. Arithmetic is single precision; x is not limited,
 // a value outside 0..1 goes through the same formula.
 //
-// Defined here so direct calls inline. Integer powers are taken in double precision and rounded
-// once, which gives b^n correctly rounded (a general float power function is off by one unit in the
-// last place now and then, and costs a call).
+// Defined here so direct calls inline. Integer powers are repeated multiplications, as the in forms
+// always were: a general power function costs a call, and is itself off by up to one unit in the
+// last place, as the products are.
 #include <algorithm>
 #include <cmath>
 
@@ -20,17 +20,14 @@ constexpr float c4 = 2.0943952f;  // 2 pi / 3
 constexpr float c5 = 1.3962635f;  // 2 pi / 4.5 in single precision
 
 inline float Pow2(float b) { return b * b; }
-inline float Pow3(float b) {
-    const double d = b;
-    return static_cast<float>(d * d * d);
-}
+inline float Pow3(float b) { return b * b * b; }
 inline float Pow4(float b) {
-    const double d = static_cast<double>(b) * b;
-    return static_cast<float>(d * d);
+    const float b2 = b * b;
+    return b2 * b2;
 }
 inline float Pow5(float b) {
-    const double d = b, d2 = d * d;
-    return static_cast<float>(d2 * d2 * d);
+    const float b2 = b * b;
+    return b2 * b2 * b;
 }
 inline float Exp2(float y) { return std::exp2(y); }
 // Square root of a value that rounding or an x past the ends may push just below zero.
@@ -58,19 +55,24 @@ public:
     static float EaseInCubic(float x) { return x * x * x; }
     static float EaseOutCubic(float x) { return 1.0f - detail::Pow3(1.0f - x); }
     static float EaseInOutCubic(float x) {
-        return x < 0.5f ? 4.0f * x * x * x : 1.0f - detail::Pow3(2.0f - 2.0f * x) / 2.0f;
+        const float a = 2.0f * x;
+        if (a < 1.0f) return 0.5f * a * a * a;  // 4 x^3, the same products
+        return 1.0f - detail::Pow3(2.0f - a) / 2.0f;
     }
 
-    static float EaseInQuart(float x) { return x * x * x * x; }
+    static float EaseInQuart(float x) { return detail::Pow4(x); }
     static float EaseOutQuart(float x) { return 1.0f - detail::Pow4(1.0f - x); }
     static float EaseInOutQuart(float x) {
-        return x < 0.5f ? 8.0f * x * x * x * x : 1.0f - detail::Pow4(2.0f - 2.0f * x) / 2.0f;
+        const float a = 2.0f * x;
+        if (a < 1.0f) return 0.5f * detail::Pow4(a);  // 8 x^4
+        return 1.0f - detail::Pow4(2.0f - a) / 2.0f;
     }
 
-    static float EaseInQuint(float x) { return x * x * x * x * x; }
+    static float EaseInQuint(float x) { return detail::Pow5(x); }
     static float EaseOutQuint(float x) { return 1.0f - detail::Pow5(1.0f - x); }
     static float EaseInOutQuint(float x) {
-        return x < 0.5f ? 16.0f * x * x * x * x * x : 1.0f - detail::Pow5(2.0f - 2.0f * x) / 2.0f;
+        if (x < 0.5f) return 16.0f * detail::Pow5(x);
+        return 1.0f - detail::Pow5(2.0f - 2.0f * x) / 2.0f;
     }
 
     static float EaseInExpo(float x) { return x == 0.0f ? 0.0f : detail::Exp2(10.0f * x - 10.0f); }
@@ -91,9 +93,11 @@ public:
         return (detail::SafeSqrt(1.0f - a * a) + 1.0f) / 2.0f;
     }
 
-    static float EaseInBack(float x) { return detail::c3 * x * x * x - detail::c1 * x * x; }
+    // c3 x^3 - c1 x^2 and 1 + c3 (x-1)^3 + c1 (x-1)^2, with the square factored out.
+    static float EaseInBack(float x) { return x * x * (detail::c3 * x - detail::c1); }
     static float EaseOutBack(float x) {
-        return 1.0f + detail::c3 * detail::Pow3(x - 1.0f) + detail::c1 * detail::Pow2(x - 1.0f);
+        const float a = x - 1.0f;
+        return 1.0f + a * a * (detail::c3 * a + detail::c1);
     }
     static float EaseInOutBack(float x) {
         using detail::c2;
@@ -127,8 +131,9 @@ public:
             const float a = x - 0.54545456f;
             return n1 * a * a + 0.75f;
         }
-        // This one threshold is compared in double precision.
-        if (static_cast<double>(x) < 0.9090909090909091) {
+        // The third threshold is 0.9090909090909091 compared in double precision. No float lies
+        // between it and 2.5f / 2.75f (the float just above it), so this float test is the same one.
+        if (x < 2.5f / 2.75f) {
             const float a = x - 0.81818181f;
             return n1 * a * a + 0.9375f;
         }

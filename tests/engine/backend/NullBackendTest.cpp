@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/backend/Backend.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/SafeArea.h"
@@ -47,6 +49,24 @@ TEST_F(NullBackendTest, RunsTheAskedFramesWithFixedFrameTimes) {
     EXPECT_EQ(FrameLoop::Run(backend, options), 0);
     EXPECT_EQ(counter->ticks, 5);
     EXPECT_FLOAT_EQ(counter->lastDelta, 0.02f);
+}
+
+TEST_F(NullBackendTest, TheHookBeforeEachStepSetsItsTimeAndCanEndTheLoop) {
+    auto* counter = Make()->AddComponent<BackendFrameCounter>();
+    NullBackend backend;
+    ASSERT_TRUE(backend.Open({}));
+    FrameLoopOptions options;
+    options.unpaced = true;
+    std::vector<int> seen;
+    options.beforeStep = [&](int frame, float& dt) {
+        seen.push_back(frame);
+        dt = 0.125f;
+        return frame < 4;
+    };
+    EXPECT_EQ(FrameLoop::Run(backend, options), 0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(counter->ticks, 3) << "the frame the hook refused is not stepped";
+    EXPECT_FLOAT_EQ(counter->lastDelta, 0.125f);
 }
 
 TEST_F(NullBackendTest, StopsWhenTheApplicationQuits) {

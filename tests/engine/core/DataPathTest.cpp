@@ -87,6 +87,34 @@ TEST_F(DataPathTest, FailureToCreateIsLoggedOnceAndThePathStillReturned) {
     EXPECT_EQ(DataPath::Persistent(), blocked);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_EQ(log.CountContaining(LogLevel::Error, blocked), 1);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "will not be kept"), 1);
+}
+
+TEST_F(DataPathTest, PrepareCreatesTheFolderAndChecksThatItCanBeWritten) {
+    test::TempDir::WriteBytes(m_Dir.File("file"), "x");
+    struct Case {
+        std::string dir;
+        bool usable;
+        const char* says;
+    };
+    const Case cases[] = {
+        {m_Dir.File("new/nested"), true, ""},
+        {m_Dir.Path(), true, ""},
+        {m_Dir.File("file"), false, "a file of that name is in the way"},
+        {m_Dir.File("file") + "/data", false, "cannot create it"},
+        {"/proc/self/flightlines", false, "cannot create it"},  // not writable, even for root
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        std::string reason;
+        EXPECT_EQ(DataPath::Prepare(c.dir, reason), c.usable);
+        EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+        if (c.usable) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.dir));
+        }
+    }
+    // The write check leaves nothing behind.
+    EXPECT_TRUE(std::filesystem::is_empty(m_Dir.File("new/nested")));
 }
 
 struct ArgsCase {

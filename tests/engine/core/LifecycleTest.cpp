@@ -272,3 +272,23 @@ TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
 }
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// Made and destroyed outside a frame, before its first frame: the queued first-frame step must
+// neither run nor touch the freed object.
+TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsFirstFrameNeverBegins) {
+    SceneObject* kept = Make("Kept");
+    AddRecorder(kept, "kept");
+    SceneObject* gone = Make("Gone");
+    AddRecorder(gone, "gone");
+    DestroyImmediate(gone);
+    g_Calls.clear();
+    Step();
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "kept.begin"), 1);
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "gone.begin"), 0);
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -87,6 +89,42 @@ TEST_F(AtomicFileTest, ReadFailuresNameTheFile) {
         EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
     }
+}
+
+// The pid of a process that has ended.
+pid_t DeadPid() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(AtomicFileTest, TemporariesOfProcessesThatAreGoneAreRemoved) {
+    const std::string dead = std::to_string(DeadPid());
+    const std::string live = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"slot.tmp-" + dead + "-123", true},
+        {"slot.tmp-" + own + "-7", true},  // this process writes nothing at the time it is called
+        {"slot.tmp-" + live + "-5", false},
+        {"slot", false},
+        {"slot.tmp-abc-1", false},
+        {"slot.tmp-" + dead + "-12x", false},
+        {"slot.tmp-" + dead + "-", false},
+        {".tmp-" + dead + "-1", false},
+    };
+    for (const Case& c : cases) test::TempDir::WriteBytes(m_Dir.File(c.name), "x");
+    std::filesystem::create_directory(m_Dir.File("folder.tmp-" + dead + "-1"));
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(m_Dir.Path()), 2);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(m_Dir.File(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir.File("folder.tmp-" + dead + "-1")));
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(m_Dir.File("missing")), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "support/TempDir.h"
 #include "engine/storage/FaultyVfs.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/DataPath.h"
 
@@ -285,6 +286,31 @@ TEST_F(PrefsTest, ABrokenFileIsMovedAsideAndAFreshOneStarted) {
     }
 }
 
+// Closing a connection folds its log into the file; a file that fails its checks keeps its log apart.
+TEST_F(PrefsTest, ABrokenFileWithALiveLogIsMovedAsideAsItWas) {
+    const std::string source = m_Dir.File("source.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE other (x);"
+                           "INSERT INTO other VALUES (1), (2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Copies taken while the log is still live, as a crash would leave them.
+    std::filesystem::copy_file(source, m_File);
+    std::filesystem::copy_file(source + "-wal", m_File + "-wal");
+    sqlite3_close(db);
+    const std::string file = test::TempDir::ReadBytes(m_File), log = test::TempDir::ReadBytes(m_File + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    LogCapture capture;
+    { PreferenceStore store(m_File); }
+    auto aside = FilesStartingWith(m_Dir.Path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(test::TempDir::ReadBytes(aside[0]), file);
+    EXPECT_EQ(test::TempDir::ReadBytes(aside[1]), log);
+}
+
 TEST_F(PrefsTest, ASecondBreakageDoesNotOverwriteTheFirstOneMovedAside) {
     LogCapture log;
     Garbage(m_File);
@@ -445,6 +471,41 @@ TEST_F(PrefsTest, AFailingWriteIsLoggedOnceAndThenCounted) {
     store.SetInt("k", 3);
     FaultyVfs::SetFailWrites(false);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+}
+
+TEST_F(PrefsTest, ClosingAStoreKeptInMemorySaysProgressWasNotKept) {
+    test::TempDir::WriteBytes(m_Dir.File("file"), "x");
+    const std::string blocked = m_Dir.File("file") + "/prefs.db";
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(blocked));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_EQ(log.Count(LogLevel::Error, "Progress of this session was not kept: preferences could not be written to \"" +
+                                             blocked + "\""),
+              1);
+    // A store that kept its file says nothing.
+    ASSERT_TRUE(Prefs::Open(m_File));
+    log.Clear();
+    Prefs::Close();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// Folding the log in syncs the file; a coin picked up in a contact callback must not pay for it.
+TEST_F(PrefsTest, WritesNeverFoldTheLogInAndTheEndOfAFrameDoes) {
+    Engine::Get().Reset();
+    ASSERT_TRUE(Prefs::Open(m_File));
+    const int writes = PreferenceStore::kCheckpointPages + 50;
+    for (int i = 1; i <= writes; ++i) Prefs::SetInt("PlayerMoney", i);
+    EXPECT_GE(Prefs::Store().WalPages(), writes);
+    Engine::Get().Step(0.02f);
+    EXPECT_EQ(Prefs::Store().WalPages(), 0);
+    Prefs::SetInt("after", 1);
+    EXPECT_LE(Prefs::Store().WalPages(), 2);  // the log starts over
+    Prefs::Close();
+    PreferenceStore again(m_File);
+    EXPECT_EQ(again.GetInt("PlayerMoney"), writes);
+    EXPECT_EQ(again.GetInt("after"), 1);
+    Engine::Get().Reset();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Obstacle {
     Vector3 size;
     bool sphere = false;
     eTags tag = eTags::Obstacle;
+    float yaw = 0;  // degrees about the vertical
 };
 
 struct BotLevelCase {
@@ -41,6 +42,8 @@ struct BotLevelCase {
     std::vector<Obstacle> obstacles;
     bool noFinishLine = false;
 };
+
+void PrintTo(const BotLevelCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelBotTest : public gameplay::test::PlaneLevelTest {
 protected:
@@ -56,7 +59,7 @@ protected:
                 ball->SetRadius(o.size.x / 2);
                 ball->SetIsTrigger(true);
             } else {
-                AddTrigger(o.tag, name, o.position, o.size);
+                AddTrigger(o.tag, name, o.position, o.size)->GetTransform()->SetEulerAngles({0, o.yaw, 0});
             }
         }
         m_Template->GetComponent<Level>()->LevelNoFinishLine = c.noFinishLine;
@@ -91,6 +94,13 @@ const BotLevelCase kSolvable[] = {
     {"AStopPointAndARockInTheWay",
      {At("A", {-3, H, -7}, {-3, H, 7}), At("B", {3, H, -7}, {3, H, 7})},
      {{{-3, H, 0}, {1, 1, 1}, false, eTags::StopPoint}, {{3, H, 1}, {2.5f, 2, 0.6f}}}},
+    {"StartsInANarrowCorridor",
+     {At("A", {-3, H, -7}, {-3, H, 7}), At("B", {3, H, -7}, {3, H, 7})},
+     {{{-1.55f, H, -6}, {1, 1, 2.5f}}, {{-4.45f, H, -6}, {1, 1, 2.5f}}}},
+    {"CoinsAndKeysAreNoObstacles",
+     {At("A", {-3, H, -7}, {-3, H, 7}), At("B", {3, H, -7}, {3, H, 7})},
+     {{{-3, H, -2}, {1, 1, 1}, false, eTags::Coin}, {{3, H, 2}, {1, 1, 1}, false, eTags::Key},
+      {{0, H, 0}, {5, 2, 0.8f}, false, eTags::Obstacle, 45}}},
     {"NoFinishLines",
      {At("A", {-2, H, -3}, {}, false), At("B", {2, H, -3}, {}, false), At("C", {0, H, 3}, {}, false)},
      {{{0, H, 0}, {1.2f, 1.2f, 1.2f}}},

@@ -97,7 +97,7 @@ TEST_F(SessionTest, ExitStatusesOfTheCommandLine) {
 TEST_F(SessionTest, AutoplayWinsTheBuildsLevelsWithALinePerLevelAndASummary) {
     ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", "2", "--seed", "4", "--data-dir", m_Data.Path()}), 0) << out.str();
     const std::string text = out.str();
-    EXPECT_NE(text.find("level 1 (01-first-flight, 1 planes): won"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 1 (01-first-flight, 1 plane): won"), std::string::npos) << text;
     EXPECT_NE(text.find("level 2 (02-two-runways, 2 planes): won"), std::string::npos) << text;
     EXPECT_NE(text.find("autoplay: 2 levels played, 2 won, 0 lost"), std::string::npos) << text;
     // --level starts further on, as the screen numbers the levels.
@@ -115,12 +115,42 @@ TEST_F(SessionTest, ValidationPlaysEveryLevelFileAndPrintsATable) {
     EXPECT_EQ(text.find("FAILED"), std::string::npos) << text;
 }
 
+TEST_F(SessionTest, ValidationNamesTheFileAndPathOfALoadErrorAndFailsALevelTheBotCannotWin) {
+    // An assets folder like the game's, whose levels are one good file and two broken ones.
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::path(m_Data.Path()) / "assets";
+    const fs::path real = fs::path(FL_SOURCE_DIR) / "assets";
+    fs::create_directories(assets / "levels");
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "levels") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    fs::copy_file(real / "levels" / "01-first-flight.prefab.json", assets / "levels" / "01-first-flight.prefab.json");
+    fl::test::TempDir::WriteBytes((assets / "levels" / "02-typo.prefab.json").string(),
+                                  R"({"root": {"name": "Typo", "components": [{"type": "Level", "fields": {"LevelNoFinishLine": "yes"}}]}})");
+    fl::test::TempDir::WriteBytes((assets / "levels" / "03-no-level.prefab.json").string(),
+                                  R"({"root": {"name": "Bare", "components": [{"type": "Transform"}]}})");
+
+    EXPECT_EQ(Run({"--validate-levels", "--assets", assets.string()}), 1) << out.str() << err.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("levels/01-first-flight.prefab.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("levels/02-typo.prefab.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("02-typo.prefab.json: root.components[0].fields.LevelNoFinishLine"), std::string::npos)
+        << "the load error names the file and the JSON path:\n" << text;
+    EXPECT_NE(text.find("the level has no planes"), std::string::npos) << text;
+    EXPECT_NE(text.find("not a level"), std::string::npos) << text;
+    EXPECT_NE(text.find("validate-levels: 3 level files, 1 passed, 2 failed, 2 with load errors"), std::string::npos) << text;
+}
+
+TEST_F(SessionTest, ASceneFileOutsideTheBuildListPlays) {
+    EXPECT_EQ(Run({"--headless", "--scene", "scenes/Game.scene.json", "--frames", "30"}), 0) << out.str() << err.str();
+}
+
 TEST_F(SessionTest, RecordedBotWinsReplayToTheSameResult) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(kReplays))
         if (e.path().extension() == ".replay") files.push_back(e.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
+        // Replays are input: after a deliberate change to a level or the UI, tools/record-replays.sh.
         EXPECT_EQ(Run({"--headless", "--replay", f}), 0) << f << "\n" << out.str() << err.str();
         EXPECT_NE(out.str().find("replay: the same result"), std::string::npos) << f << "\n" << out.str();
     }

@@ -442,4 +442,30 @@ TEST_F(IOManagerTest, AReferenceToAnObjectThatIsGoneIsLeftAsItWas) {
     EXPECT_EQ(log.CountContaining(LogLevel::Warning, "no longer exists"), 1);
 }
 
+TEST_F(IOManagerTest, UnfinishedSavesOfAnEarlierRunAreRemovedWhenTheFolderIsNextUsed) {
+    // What a save killed between writing and renaming leaves: pid 2^22 + 1 is above any pid Linux gives.
+    std::filesystem::create_directories(Folder());
+    const std::string stale = "slot.tmp-4194305-77";
+    TempDir::WriteBytes(FileOf(stale), "half a save");
+    TempDir::WriteBytes(FileOf("slot"), fl::RemotingRecord::WriteString(R"({"Count":9})"));
+    SaveProbe probe;
+    LogCapture log;
+    ASSERT_TRUE(m_IO->Load("slot", probe));
+    EXPECT_EQ(probe.Count, 9);
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"slot"});
+    EXPECT_EQ(log.CountContaining(LogLevel::Info, "removed 1 unfinished save file"), 1);
+}
+
+TEST_F(IOManagerTest, ASaveThatKeepsFailingIsLoggedOnceAndCounted) {
+    std::filesystem::create_directories(FileOf("taken") + "/inner");
+    SaveProbe probe;
+    LogCapture log;
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_IO->Save("taken", probe));
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_NE(log.Entries()[0].text.find(FileOf("taken")), std::string::npos);
+    ASSERT_TRUE(m_IO->Save("free", probe));
+    EXPECT_EQ(log.Count(LogLevel::Error, "IOManager.Save: writing saves failed 9 more times"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+}
+
 }  // namespace

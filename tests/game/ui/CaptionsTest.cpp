@@ -13,7 +13,7 @@
 #include "game/core/StorageManager.h"
 #include "game/ui/LevelText.h"
 #include "game/ui/MoneyText.h"
-#include "game/ui/TogSound.h"
+#include "game/ui/SettingToggle.h"
 #include "game/ui/TogVib.h"
 #include "game/ui/ScreensFixture.h"
 
@@ -143,26 +143,41 @@ TEST_F(TogVibTest, ShowsTheStoredSettingAndATapInvertsItTwoTapsReturn) {
     EXPECT_EQ(m_Image->Sprite(), m_OffSprite.get());
 }
 
-// The sound switch works the same way on its own setting, and leaves the haptics switch alone.
-TEST_F(TogVibTest, TheSoundToggleInvertsTheSoundSwitchOnly) {
+// The other switches work the same way, each on its own setting, and leave the haptics switch alone.
+TEST_F(TogVibTest, TheSoundAndColourBlindTogglesInvertTheirOwnSettingOnly) {
+    struct Case {
+        ePlayerSetting setting;
+        bool (StorageManager::*read)() const;
+        void (StorageManager::*write)(bool);
+    };
+    const Case cases[] = {
+        {ePlayerSetting::Sound, &StorageManager::SoundOn, &StorageManager::SetSoundOn},
+        {ePlayerSetting::ColourBlind, &StorageManager::ColourBlindOn, &StorageManager::SetColourBlindOn},
+    };
     fl::SceneObject* o = m_Image->GetSceneObject();
     m_Toggle->SetEnabled(false);
-    auto* sound = o->AddComponent<TogSound>();
-    sound->m_ButtonSprite = m_Image;
-    sound->m_Button = m_Button;
-    sound->m_OnSprite = m_OnSprite.get();
-    sound->m_OffSprite = m_OffSprite.get();
-    Storage()->SetSoundOn(true);
-    Storage()->SetHapticsOn(true);
-    Show();
-    EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
-    Tap();
-    EXPECT_FALSE(Storage()->SoundOn());
-    EXPECT_TRUE(Storage()->HapticsOn());
-    EXPECT_EQ(m_Image->Sprite(), m_OffSprite.get());
-    Tap();
-    EXPECT_TRUE(Storage()->SoundOn());
-    EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.setting));
+        o->SetActive(false);
+        auto* toggle = o->AddComponent<SettingToggle>();
+        toggle->m_Setting = c.setting;
+        toggle->m_ButtonSprite = m_Image;
+        toggle->m_Button = m_Button;
+        toggle->m_OnSprite = m_OnSprite.get();
+        toggle->m_OffSprite = m_OffSprite.get();
+        (Storage()->*c.write)(true);
+        Storage()->SetHapticsOn(true);
+        Show();
+        EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
+        Tap();
+        EXPECT_FALSE((Storage()->*c.read)());
+        EXPECT_TRUE(Storage()->HapticsOn());
+        EXPECT_EQ(m_Image->Sprite(), m_OffSprite.get());
+        Tap();
+        EXPECT_TRUE((Storage()->*c.read)());
+        EXPECT_EQ(m_Image->Sprite(), m_OnSprite.get());
+        fl::DestroyImmediate(toggle);
+    }
 }
 
 TEST_F(TogVibTest, ATurnedOffToggleNeitherActsNorStripsOtherListenersOfItsButton) {

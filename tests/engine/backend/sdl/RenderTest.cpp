@@ -36,6 +36,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -180,6 +181,48 @@ TEST_F(RenderTest, TheBarIsFilledToHalf) {
     EXPECT_TRUE(Near(pic.At(20 + 115, y), TestScene::kFill)) << Describe(pic.At(135, y));
     EXPECT_FALSE(Near(pic.At(20 + 125, y), TestScene::kFill, 0.2f)) << Describe(pic.At(145, y));
     EXPECT_FALSE(Near(pic.At(20 + 235, y), TestScene::kFill, 0.2f));
+}
+
+// The sky: the background colour at the top of the view fading into the horizon colour at the bottom.
+TEST_F(RenderTest, TheSkyFadesFromTheTopColourToTheHorizon) {
+    const Color top(0.2f, 0.4f, 0.9f, 1), horizon(0.9f, 0.95f, 1.0f, 1);
+    auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    camera->SetBackgroundColor(top);
+    camera->SetBackgroundHorizonColor(horizon);
+    Picture pic = Render();
+    EXPECT_TRUE(Near(pic.At(kWidth / 2, kHeight - 1), top, 0.03f)) << Describe(pic.At(kWidth / 2, kHeight - 1));
+    EXPECT_TRUE(Near(pic.At(kWidth / 2, 0), horizon, 0.03f)) << Describe(pic.At(kWidth / 2, 0));
+    const Color middle = pic.At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(middle, Color::Lerp(top, horizon, 0.5f), 0.05f)) << Describe(middle);
+    // Without a horizon colour the background stays one colour.
+    camera->SetBackgroundHorizonColor(Color(0, 0, 0, 0));
+    pic = Render();
+    EXPECT_TRUE(Near(pic.At(kWidth / 2, 0), top, 0.02f)) << Describe(pic.At(kWidth / 2, 0));
+}
+
+// A scene that appears at the end of a frame (a scene load) has not been drawn yet when that frame is
+// drawn: its UI must not show over the empty screen, and both show from the next frame on.
+TEST_F(RenderTest, TheUiOfANewSceneWaitsForItsFirstPicture) {
+    Render(1);
+    const Color red(1, 0, 0, 1), sky(0.2f, 0.6f, 0.9f, 1);
+    auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    camera->SetBackgroundColor(sky);
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* o = SceneObject::Create("Panel");
+    o->GetTransform()->SetParent(canvas->GetTransform(), false);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetSizeDelta({200, 200});
+    o->AddComponent<Image>()->SetColor(red);
+    UiSystem::Get().Rebuild();  // as the end of the frame that loaded the scene does
+    s_Backend->Draw();
+    Picture first;
+    ASSERT_TRUE(s_Backend->Renderer().ReadPixels(first.rgba, first.width, first.height));
+    EXPECT_FALSE(Near(first.At(kWidth / 2, kHeight / 2), red, 0.2f)) << "the UI came before the scene";
+    const Picture next = Render(1);
+    EXPECT_TRUE(Near(next.At(kWidth / 2, kHeight / 2), red)) << Describe(next.At(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(Near(next.At(5, 5), sky)) << Describe(next.At(5, 5));
 }
 
 TEST_F(RenderTest, TheLabelIsReadableText) {

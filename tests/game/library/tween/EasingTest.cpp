@@ -116,6 +116,55 @@ TEST(Easing, CircularFormsGiveNoNaNJustPastTheirEnds) {
     EXPECT_FALSE(std::isnan(Easing::EaseOutCirc(2.5f)));
 }
 
+// The polynomial forms against their formulas in double precision over a dense sweep (and a little past
+// the ends, as a last step sees them): products instead of a power function, and the back forms with
+// the square factored out, stay within rounding of the formula.
+TEST(Easing, PolynomialFormsStayWithinRoundingOfTheirFormulas) {
+    using Ref = double (*)(double);
+    struct Form {
+        const char* name;
+        EaseFn fn;
+        Ref formula;
+    };
+    constexpr double c1 = 1.70158, c2 = 1.70158 * 1.525, c3 = c1 + 1;
+    const Form forms[] = {
+        {"EaseInCubic", &Easing::EaseInCubic, [](double x) { return x * x * x; }},
+        {"EaseOutCubic", &Easing::EaseOutCubic, [](double x) { return 1 - std::pow(1 - x, 3); }},
+        {"EaseInOutCubic", &Easing::EaseInOutCubic,
+         [](double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(2 - 2 * x, 3) / 2; }},
+        {"EaseInQuart", &Easing::EaseInQuart, [](double x) { return std::pow(x, 4); }},
+        {"EaseOutQuart", &Easing::EaseOutQuart, [](double x) { return 1 - std::pow(1 - x, 4); }},
+        {"EaseInOutQuart", &Easing::EaseInOutQuart,
+         [](double x) { return x < 0.5 ? 8 * std::pow(x, 4) : 1 - std::pow(2 - 2 * x, 4) / 2; }},
+        {"EaseInQuint", &Easing::EaseInQuint, [](double x) { return std::pow(x, 5); }},
+        {"EaseOutQuint", &Easing::EaseOutQuint, [](double x) { return 1 - std::pow(1 - x, 5); }},
+        {"EaseInOutQuint", &Easing::EaseInOutQuint,
+         [](double x) { return x < 0.5 ? 16 * std::pow(x, 5) : 1 - std::pow(2 - 2 * x, 5) / 2; }},
+        {"EaseInBack", &Easing::EaseInBack, [](double x) { return c3 * x * x * x - c1 * x * x; }},
+        {"EaseOutBack", &Easing::EaseOutBack,
+         [](double x) { return 1 + c3 * std::pow(x - 1, 3) + c1 * std::pow(x - 1, 2); }},
+        {"EaseInOutBack", &Easing::EaseInOutBack,
+         [](double x) {
+             return x < 0.5 ? std::pow(2 * x, 2) * ((c2 + 1) * 2 * x - c2) / 2
+                            : (std::pow(2 * x - 2, 2) * ((c2 + 1) * (x * 2 - 2) + c2) + 2) / 2;
+         }},
+    };
+    for (const Form& f : forms) {
+        double worst = 0;
+        float at = 0;
+        for (int i = -64; i <= 4096 + 256; ++i) {
+            const float x = static_cast<float>(i) / 4096.0f;
+            const double err = std::abs(f.fn(x) - f.formula(x));
+            if (err > worst) {
+                worst = err;
+                at = x;
+            }
+        }
+        // A few units in the last place of values around 1 (the single-precision constants count too).
+        EXPECT_LT(worst, 5e-7) << f.name << " at " << at;
+    }
+}
+
 TEST(Easing, FitsTheEaseCallable) {
     EaseMethod ease = &Easing::EaseInOutCubic;
     EXPECT_FLOAT_EQ(ease(0.25f), 0.0625f);

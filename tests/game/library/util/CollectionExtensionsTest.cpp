@@ -254,7 +254,8 @@ std::map<std::vector<int>, int> CountOrders(Shuffler shuffle, int runs) {
 }
 
 TEST_F(CollectionExtensionsTest, TheListAndArrayShufflesAreFairPermutations) {
-    fl::Random::InitState(1234);
+    // The shuffles seed themselves, so the counts vary run to run: the tolerance of 250 on 2000 is
+    // about six standard deviations.
     const int runs = 12000;
     auto listOrders = CountOrders(
         [] {
