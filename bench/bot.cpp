@@ -18,7 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputFeed.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/LevelBot.h"
 #include "game/bot/Session.h"

@@ -14,7 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/StorageManager.h"
 

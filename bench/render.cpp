@@ -35,7 +35,7 @@
 #include "engine/ui/Text.h"
 #include "engine/input/InputFeed.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"

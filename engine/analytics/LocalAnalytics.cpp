@@ -16,7 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 

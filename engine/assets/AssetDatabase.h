@@ -17,6 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 
 namespace fl {

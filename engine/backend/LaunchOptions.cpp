@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/core/DataPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DataPath.h"
 
 namespace fl {
 namespace {

@@ -127,6 +127,3 @@ constexpr uint32_t CallbackMaskOf() {
 }  // namespace detail
 
 }  // namespace fl
-
-// The rest of the object model; templates that need every piece are defined in Transform.h.
-#include "engine/core/SceneObject.h"

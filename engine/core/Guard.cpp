@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 
 namespace fl::detail {

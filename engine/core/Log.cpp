@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Object.h"
 
 namespace fl {

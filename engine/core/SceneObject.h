@@ -90,5 +90,3 @@ private:
 };
 
 }  // namespace fl
-
-#include "engine/core/Transform.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Guard.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // transform's position, fading out at Range).
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace fl {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Register.h"
 

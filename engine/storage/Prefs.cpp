@@ -17,7 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "engine/ui/RectTransform.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/ui/RectTransform.h"

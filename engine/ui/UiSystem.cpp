@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Register.h"
 #include "engine/serialization/RemotingRecord.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 FL_REGISTER(IOManager)
 

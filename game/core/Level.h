@@ -46,6 +46,10 @@ public:
     void Tick() override;
 
 private:
+    // Hands this frame's presses of every pointer (each touch, and the mouse once one is present) to
+    // the plane under it, and each release to the plane that pointer's press went to. Only the game
+    // manager's current level routes.
+    void RouteTouches();
     // Applies the colour table to every plane (a preparation step; nothing calls it during play).
     void SetPlanesData();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/render/Mesh.h"

@@ -1,16 +1,15 @@
 #include "game/gameplay/RaycastLineDrawer.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
@@ -34,47 +33,6 @@
 FL_REGISTER(RaycastLineDrawer)
 
 namespace {
-// The plane each pointer's press began on (the mouse is -1, fingers by id); it gets that pointer's
-// release wherever the pointer is then. One slot per touch the input keeps, plus the mouse.
-struct PlanePress {
-    int pointer = 0;
-    fl::Ref<RaycastLineDrawer> plane;
-};
-std::array<PlanePress, 17> s_Presses;
-
-PlanePress* PressOf(int pointer) {
-    for (PlanePress& p : s_Presses)
-        if (p.plane && p.pointer == pointer) return &p;
-    return nullptr;
-}
-
-// The release of the press that `pointer` began on a plane, if it began on one.
-void ReleasePress(int pointer) {
-    PlanePress* press = PressOf(pointer);
-    if (!press) return;
-    RaycastLineDrawer* plane = press->plane.Get();
-    press->plane = nullptr;
-    if (plane) plane->OnTouchEnd();
-}
-
-void PressAt(int pointer, const fl::Vector3& screenPoint) {
-    // A press the input never ended (the pointer was taken away) is simply forgotten.
-    if (PlanePress* old = PressOf(pointer)) old->plane = nullptr;
-    fl::Camera* camera = fl::Camera::Main();
-    if (!camera) return;
-    fl::RaycastHit hit;
-    if (!fl::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit) || !hit.collider) return;
-    RaycastLineDrawer* plane = hit.collider->GetComponentInParent<RaycastLineDrawer>();
-    if (!plane || !plane->IsActiveAndEnabled()) return;
-    for (PlanePress& slot : s_Presses)
-        if (!slot.plane) {
-            slot.pointer = pointer;
-            slot.plane = plane;
-            break;
-        }
-    plane->OnTouchBegin();
-}
-
 constexpr float kSelectedScale = 1.5f;
 constexpr float kReachDistance = 0.1f;
 constexpr float kFlyOnSpeedFactor = 0.3f;
@@ -141,27 +99,6 @@ void RaycastLineDrawer::SetPlanesColorsData() {
 
 // ---- Drawing -------------------------------------------------------------------------------------
 
-void RaycastLineDrawer::RouteTouches(Level& level) {
-    GameManager* game = GameManager::Instance();
-    // A level being replaced still runs until the end of the frame; only the current one routes.
-    if (!game || game->CurrentLevel.Get() != &level) return;
-    // Every finger presses on its own, so a second finger can take the selection. Until a real mouse
-    // appears the first finger also drives mouse button 0: then the touches alone are routed.
-    constexpr int kMouse = -1;
-    const bool mouse = fl::Input::MousePresent();
-    if (mouse && fl::Input::GetMouseButtonDown(0)) PressAt(kMouse, fl::Input::MousePosition());
-    const int touches = fl::Input::TouchCount();
-    for (int i = 0; i < touches; ++i) {
-        const fl::Touch t = fl::Input::GetTouch(i);
-        if (t.phase == fl::TouchPhase::Began) PressAt(t.fingerId, fl::Vector3(t.position.x, t.position.y, 0));
-    }
-    if (mouse && fl::Input::GetMouseButtonUp(0)) ReleasePress(kMouse);
-    for (int i = 0; i < touches; ++i) {
-        const fl::Touch t = fl::Input::GetTouch(i);
-        if (t.phase == fl::TouchPhase::Ended || t.phase == fl::TouchPhase::Canceled) ReleasePress(t.fingerId);
-    }
-}
-
 void RaycastLineDrawer::OnTouchBegin() {
     if (IsLineDrawn) return;
     Level* level = CurrentLevel();
@@ -207,30 +144,7 @@ void RaycastLineDrawer::RecordPoint(const fl::Vector3& i_Point) {
     m_LastPoint = i_Point;
     PlaneCalls::Tell(PlaneMoment::DrawPoint);
     if (m_DrawTrailFX) m_DrawTrailFX->GetTransform()->SetPosition(i_Point);
-    ShowPoints();
-}
-
-void RaycastLineDrawer::ShowPoints() {
-    if (!lineRenderer) return;
-    const int n = linePoints.Count();
-    if (!m_FlightOrder && lineRenderer->PositionCount() == n - 1 && n > 0) {
-        // One point was appended: the line grows by one position instead of being rewritten.
-        lineRenderer->SetPositionCount(n);
-        lineRenderer->SetPosition(n - 1, linePoints.Back());
-        return;
-    }
-    if (m_FlightOrder) {
-        if (lineRenderer->PositionCount() == n + 1) {
-            // The front point was eaten: with the line held back to front, that is its last position.
-            lineRenderer->SetPositionCount(n);
-            return;
-        }
-        m_Scratch.assign(linePoints.begin(), linePoints.end());
-        std::reverse(m_Scratch.begin(), m_Scratch.end());
-        lineRenderer->SetPositions(m_Scratch);
-        return;
-    }
-    lineRenderer->SetPositions(linePoints.Span());
+    m_Line.Append(lineRenderer.Get(), linePoints);
 }
 
 void RaycastLineDrawer::CompleteDrawing() {
@@ -273,46 +187,26 @@ void RaycastLineDrawer::SmoothLine(int lineSmoothingFactor) {
     }
     if (count > 0) m_Scratch.push_back(linePoints.Back());
     linePoints.Swap(m_Scratch);
-    if (lineRenderer) {
-        if (m_FlightOrder) ShowPoints();
-        else lineRenderer->SetPositions(linePoints.Span());
-    }
-}
-
-void RaycastLineDrawer::ClearPoints() {
-    if (lineRenderer) lineRenderer->SetPositionCount(0);
+    m_Line.Replace(lineRenderer.Get(), linePoints);
 }
 
 void RaycastLineDrawer::AdjustTextureLineTiling() {
     if (!lineRenderer || lineRenderer->PositionCount() == 0) return;
     // The width where the path starts: turned round for the flight, that is the line's end.
-    const float width = m_FlightOrder ? lineRenderer->EndWidth() : lineRenderer->StartWidth();
+    const float width = m_Line.PathStartWidth(*lineRenderer);
     if (!(width > 0)) return;
     // The offset is left where it is: the line is eaten from the plane's end, which is the far end
-    // of the texture coordinates (see BeginFlightLine), so the pattern stays put on the ground.
+    // of the texture coordinates (see FlightLine), so the pattern stays put on the ground.
     lineRenderer->Material()->SetMainTextureScale(fl::Vector2(1.0f / width, 1.0f));
 }
 
 // ---- Flight --------------------------------------------------------------------------------------
 
-void RaycastLineDrawer::BeginFlightLine() {
-    // From now on the line is held from the end of the path back to the plane, so eating the point
-    // in front of the plane drops the line's last position instead of shifting all the others.
-    m_FlightOrder = true;
-    if (!lineRenderer) return;
-    ShowPoints();
-    const float start = lineRenderer->StartWidth();
-    lineRenderer->SetStartWidth(lineRenderer->EndWidth());
-    lineRenderer->SetEndWidth(start);
-    const fl::Color startColor = lineRenderer->StartColor();
-    lineRenderer->SetStartColor(lineRenderer->EndColor());
-    lineRenderer->SetEndColor(startColor);
-}
-
 void RaycastLineDrawer::PhysicsTick() {
     Level* level = CurrentLevel();
     if (!IsLineDrawn || m_IsDead || !level || !level->AllLinesDrawn() || IsStopped) return;
-    if (!m_FlightOrder) BeginFlightLine();
+    // The point in front of the plane becomes the line's last position, so eating it is cheap.
+    if (!m_Line.TurnedForFlight()) m_Line.TurnForFlight(lineRenderer.Get(), linePoints);
     const float dt = fl::Time::FixedDeltaTime();
     fl::Transform* t = GetTransform();
 
@@ -346,7 +240,7 @@ void RaycastLineDrawer::PhysicsTick() {
     if (fl::Vector3::Distance(moved, q) < kReachDistance) {
         linePoints.RemoveAt(currentPointIndex);
         if (currentPointIndex >= linePoints.Count()) currentPointIndex = linePoints.Count() - 1;
-        ShowPoints();
+        m_Line.EatFront(lineRenderer.Get(), linePoints);
         AdjustTextureLineTiling();
     }
 
@@ -398,14 +292,14 @@ void RaycastLineDrawer::CollectKey() {
 void RaycastLineDrawer::Crash(const fl::Vector3& i_Point) {
     m_IsDead = true;
     PlaneCalls::Tell(PlaneMoment::Crash);
-    ClearPoints();
+    FlightLine::Clear(lineRenderer.Get());
     if (m_ObstacleParticle) m_ObstacleParticle->Play();
     Accident(i_Point);
     if (GameManager* game = GameManager::Instance()) game->LevelFailed();
 }
 
 void RaycastLineDrawer::ReachFinishLine(fl::Collider& other) {
-    ClearPoints();
+    FlightLine::Clear(lineRenderer.Get());
     PlaneCalls::Tell(PlaneMoment::Landed);
     if (m_WinParticle) m_WinParticle->Play();
     IsOnFinishLine = true;

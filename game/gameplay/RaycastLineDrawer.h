@@ -10,6 +10,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/LayerMask.h"
 #include "engine/math/Vector3.h"
+#include "game/gameplay/FlightLine.h"
 #include "game/gameplay/PointList.h"
 #include "game/gameplay/eColors.h"
 
@@ -81,11 +82,6 @@ public:
     eColors PlaneColor() const { return m_PlaneColor; }
     fl::SceneObject* FinishLineObject() const { return m_FinishLine.Get(); }
 
-    // Routes this frame's presses of every pointer (each touch, and the mouse once one is present) to
-    // the plane under it, and each release to the plane that pointer's press went to. Called by the
-    // level before frame updates.
-    static void RouteTouches(Level& level);
-
     // Engine callbacks.
     void OnEnabled() override;
     void Tick() override;
@@ -94,7 +90,7 @@ public:
     void OnCollisionBegin(const fl::Collision& collision) override;
     void OnBecameInvisible() override;
 
-    // Pointer presses (from RouteTouches).
+    // Pointer presses, routed by the level.
     void OnTouchBegin();
     void OnTouchEnd();
 
@@ -103,11 +99,8 @@ private:
 
     void SetReference();
     void RecordPoint(const fl::Vector3& i_Point);
-    void ShowPoints();
     void CompleteDrawing();
-    void ClearPoints();
     void AdjustTextureLineTiling();
-    void BeginFlightLine();
     void ResetRoll();
     void Crash(const fl::Vector3& i_Point);
     void CollectKey();
@@ -140,7 +133,7 @@ private:
     fl::Vector3 m_InitSize{1, 1, 1};
     fl::Ref<SetPlaneColors> m_PlaneDate;
 
-    // Not stored: run-time state of the line renderer's order and a reused buffer.
-    bool m_FlightOrder = false;
+    // Not stored: the order the line renderer holds the path in, and a reused buffer.
+    FlightLine m_Line;
     std::vector<fl::Vector3> m_Scratch;
 };

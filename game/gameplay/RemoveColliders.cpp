@@ -1,5 +1,6 @@
 #include "game/gameplay/RemoveColliders.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "engine/physics/Collider.h"
 

@@ -1,5 +1,6 @@
 #include "game/template/ChestSelect.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "engine/ui/Image.h"
 

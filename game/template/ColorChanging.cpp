@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"

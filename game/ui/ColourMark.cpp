@@ -1,5 +1,6 @@
 #include "game/ui/ColourMark.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 #include "game/core/GameManager.h"

@@ -1,5 +1,6 @@
 #include "game/ui/OrientationLayout.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/input/Screen.h"

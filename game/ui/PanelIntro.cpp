@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"

@@ -21,7 +21,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/serialization/RemotingRecord.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "game/core/GameStates.h"
 #include "game/core/IOManager.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace {
 

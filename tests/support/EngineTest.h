@@ -1,5 +1,5 @@
 #pragma once
-// Fixture: a clean engine world per test, exact frames, and a scratch data folder.
+// Fixture: a clean engine world per test and frames of an exact length.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -16,7 +16,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"

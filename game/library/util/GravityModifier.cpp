@@ -1,5 +1,6 @@
 #include "game/library/util/GravityModifier.h"
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/physics/ConstantForce.h"

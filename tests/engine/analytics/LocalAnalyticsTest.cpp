@@ -10,7 +10,7 @@
 
 #include "engine/analytics/LocalAnalytics.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Register.h"
 #include "support/EngineTest.h"
 

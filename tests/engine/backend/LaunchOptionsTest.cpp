@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/backend/LaunchOptions.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {

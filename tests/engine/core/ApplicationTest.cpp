@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Register.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "support/EngineTest.h"
 
 namespace fl {

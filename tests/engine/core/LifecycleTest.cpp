@@ -203,7 +203,6 @@ public:
 };
 FL_REGISTER(Waiter)
 
-// Float frame times add up to a hair under the wait: five 0.02 s frames still make 0.1 s.
 // Keeps a cache that is not stored: rebuilt from the stored list after every load or copy.
 class Cached : public Behaviour {
     FL_OBJECT(Cached, Behaviour)
@@ -263,6 +262,7 @@ TEST_F(LifecycleTest, AnExceptionLeavingACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log.Entries().front().context, "thrower");
 }
 
+// Float frame times add up to a hair under the wait: five 0.02 s frames still make 0.1 s.
 TEST_F(LifecycleTest, WaitSecondsResumesInTheFrameThatReachesTheWait) {
     auto* w = Make("waiter")->AddComponent<Waiter>();
     const int start = Time::FrameCount();

@@ -14,7 +14,7 @@
 #include "engine/storage/FaultyVfs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/LaunchOptions.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/Session.h"
 #include "game/core/GameCoreFixture.h"

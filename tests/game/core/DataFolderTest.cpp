@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "game/bot/Session.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A clean world per test whose preference store and save folder live in a scratch data folder.
 #include "engine/input/InputFeed.h"
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 #include "engine/storage/Prefs.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/core/ComponentSearch.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameCoreFixture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/SafeArea.h"
+#include "engine/core/ComponentSearch.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/Screen.h"

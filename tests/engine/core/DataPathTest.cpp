@@ -1,4 +1,4 @@
-#include "engine/storage/DataPath.h"
+#include "engine/core/DataPath.h"
 
 #include <gtest/gtest.h>
 
