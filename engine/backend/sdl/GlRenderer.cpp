@@ -182,62 +182,74 @@ GlRenderer::GlRenderer() : m_Text(std::make_unique<TextCache>()) {}
 
 GlRenderer::~GlRenderer() { Shutdown(); }
 
+std::unique_ptr<GlRenderer::Program> GlRenderer::BuildProgram(int k) {
+    const auto kind = static_cast<ShaderKind>(k);
+    const char* define = KindDefine(kind);
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, define, kVertexSource, define);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, define, kFragmentSource, define);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return nullptr;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof log, nullptr, log);
+        Log::Error(std::string("GL: program ") + define + " failed to link: " + log);
+        glDeleteProgram(id);
+        return nullptr;
+    }
+    auto p = std::make_unique<Program>();
+    p->id = id;
+    auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p->model = loc("uModel");
+    p->viewProjection = loc("uViewProjection");
+    p->normalMatrix = loc("uNormalMatrix");
+    p->uvScaleOffset = loc("uUvScaleOffset");
+    p->texture = loc("uTexture");
+    p->color = loc("uColor");
+    p->toLight = loc("uToLight");
+    p->lightColor = loc("uLightColor");
+    p->ambient = loc("uAmbient");
+    p->pointCount = loc("uPointLightCount");
+    p->points = loc("uPointLights");
+    p->pointColors = loc("uPointLightColors");
+    p->flat = loc("uFlat");
+    p->round = loc("uRound");
+    p->colorKeys = loc("uColorKeys");
+    p->colors = loc("uColors");
+    p->colorAnchors = loc("uColorAnchors");
+    p->alphaKeys = loc("uAlphaKeys");
+    p->alphas = loc("uAlphas");
+    p->alphaAnchors = loc("uAlphaAnchors");
+    return p;
+}
+
+bool GlRenderer::EnsureProgram(int k) {
+    if (!m_ProgramTried[k]) {
+        m_ProgramTried[k] = true;
+        m_Programs[k] = BuildProgram(k);
+    }
+    return m_Programs[k] != nullptr;
+}
+
 bool GlRenderer::Init() {
     Shutdown();
     m_Programs.clear();
     m_Programs.resize(kKindCount);
-    bool anyProgram = false;
-    for (int k = 0; k < kKindCount; ++k) {
-        const auto kind = static_cast<ShaderKind>(k);
-        const char* define = KindDefine(kind);
-        GLuint vs = CompileStage(GL_VERTEX_SHADER, define, kVertexSource, define);
-        GLuint fs = CompileStage(GL_FRAGMENT_SHADER, define, kFragmentSource, define);
-        if (!vs || !fs) {
-            if (vs) glDeleteShader(vs);
-            if (fs) glDeleteShader(fs);
-            continue;
-        }
-        GLuint id = glCreateProgram();
-        glAttachShader(id, vs);
-        glAttachShader(id, fs);
-        glLinkProgram(id);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            Log::Error(std::string("GL: program ") + define + " failed to link: " + log);
-            glDeleteProgram(id);
-            continue;
-        }
-        auto p = std::make_unique<Program>();
-        p->id = id;
-        auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
-        p->model = loc("uModel");
-        p->viewProjection = loc("uViewProjection");
-        p->normalMatrix = loc("uNormalMatrix");
-        p->uvScaleOffset = loc("uUvScaleOffset");
-        p->texture = loc("uTexture");
-        p->color = loc("uColor");
-        p->toLight = loc("uToLight");
-        p->lightColor = loc("uLightColor");
-        p->ambient = loc("uAmbient");
-        p->pointCount = loc("uPointLightCount");
-        p->points = loc("uPointLights");
-        p->pointColors = loc("uPointLightColors");
-        p->flat = loc("uFlat");
-        p->round = loc("uRound");
-        p->colorKeys = loc("uColorKeys");
-        p->colors = loc("uColors");
-        p->colorAnchors = loc("uColorAnchors");
-        p->alphaKeys = loc("uAlphaKeys");
-        p->alphas = loc("uAlphas");
-        p->alphaAnchors = loc("uAlphaAnchors");
-        m_Programs[k] = std::move(p);
-        anyProgram = true;
-    }
+    m_ProgramTried.assign(kKindCount, false);
+    // The software driver spends most of start-up compiling shaders, so each kind is built on its
+    // first draw. The fallback is built now: it proves the context can draw at all.
+    bool anyProgram = EnsureProgram(static_cast<int>(ShaderKind::UnlitTexture));
+    for (int k = 0; k < kKindCount && !anyProgram; ++k) anyProgram = EnsureProgram(k);
     if (!anyProgram) {
         Log::Error("GL: no shader program could be built; nothing will be drawn");
         return false;
@@ -294,6 +306,7 @@ void GlRenderer::Shutdown() {
     for (auto& p : m_Programs)
         if (p) glDeleteProgram(p->id);
     m_Programs.clear();
+    m_ProgramTried.clear();
     glDeleteVertexArrays(1, &m_StreamVao);
     glDeleteBuffers(1, &m_StreamVbo);
     glDeleteBuffers(1, &m_StreamIbo);
@@ -465,7 +478,7 @@ bool GlRenderer::SameBatch(const Command& c, const Matrix4x4& model, const GlMat
 
 GlRenderer::Program* GlRenderer::ProgramFor(const GlMaterial& m) {
     const int k = static_cast<int>(m.kind);
-    if (k >= 0 && k < static_cast<int>(m_Programs.size()) && m_Programs[k]) return m_Programs[k].get();
+    if (k >= 0 && k < static_cast<int>(m_Programs.size()) && EnsureProgram(k)) return m_Programs[k].get();
     // A program that failed to build falls back to the plain textured one.
     const int fallback = static_cast<int>(ShaderKind::UnlitTexture);
     return fallback < static_cast<int>(m_Programs.size()) ? m_Programs[fallback].get() : nullptr;

@@ -162,6 +162,9 @@ private:
     };
 
     Program* ProgramFor(const GlMaterial& m);
+    std::unique_ptr<Program> BuildProgram(int kind);
+    // Builds the kind's program on first call; false when it cannot be built (tried only once).
+    bool EnsureProgram(int kind);
     static bool SameBatch(const Command& c, const Matrix4x4& model, const GlMaterial& m, const Rect* scissor);
     void Execute(const Command& c);
     void SweepUploads();
@@ -172,6 +175,7 @@ private:
     GlPass m_Pass;
     bool m_InPass = false;
     std::vector<std::unique_ptr<Program>> m_Programs;  // by ShaderKind, plus the flat lit variant
+    std::vector<bool> m_ProgramTried;
     uint32_t m_StreamVao = 0, m_StreamVbo = 0, m_StreamIbo = 0;
     size_t m_StreamVboBytes = 0, m_StreamIboBytes = 0;
     std::vector<GlVertex> m_StreamVertices;
