@@ -436,12 +436,42 @@ void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime)
             Finish(*s);
             continue;
         }
-        Resume(*s);
+        if (s->step) Step(*s, frame);
+        else Resume(*s);
     }
     walk.clear();
     late.clear();
     m_Walk = std::move(walk);
     m_Late = std::move(late);
+}
+
+void RoutineScheduler::Step(State& s, int frame) {
+    s.wait = WaitKind::None;
+    s.running = true;
+    bool more = false;
+    try {
+        more = s.step(s.stepContext);
+    } catch (...) {
+        // As an exception inside the routine would: logged, and the routine ends.
+        s.running = false;
+        s.handle.promise().unhandled_exception();
+        Finish(s);
+        return;
+    }
+    s.running = false;
+    if (s.done) {  // stopped from inside its step
+        Finish(s);
+        return;
+    }
+    if (more) {
+        s.wait = WaitKind::NextFrame;
+        s.frame = frame;
+        m_NextFrame.Push(s.id);
+        return;
+    }
+    s.step = nullptr;
+    s.stepContext = nullptr;
+    Resume(s);
 }
 
 void RoutineScheduler::RunEndOfFramePass() {

@@ -34,6 +34,9 @@ struct RoutineState {
     bool running = false;
     bool done = false;
     bool finishing = false;
+    // Set by StepEachFrame: called in the routine's place in each frame pass.
+    bool (*step)(void*) = nullptr;
+    void* stepContext = nullptr;
 };
 }  // namespace detail
 
@@ -111,6 +114,19 @@ using WaitRealSeconds = TimedWait<WaitKind::RealSeconds>;
 using WaitNextFrame = TimedWait<WaitKind::NextFrame>;
 using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
 
+// Waits for the next frame like WaitNextFrame, but from then on each frame pass calls
+// `step(context)` in the routine's place, in its turn, instead of resuming it; the routine goes on
+// in the pass in which `step` returns false. A plain per-frame update (thousands of tweens) then
+// costs one call a frame rather than a resume and a suspend. `context` must outlive the wait (a
+// local of the awaiting routine does).
+struct StepEachFrame {
+    bool (*step)(void*);
+    void* context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_resume() const noexcept {}
+};
+
 // co_await a handle: waits until that routine finishes or is stopped.
 struct RoutineWait {
     RoutineHandle other;
@@ -183,6 +199,7 @@ private:
     State& Allocate();
     void Release(State& s);
     void Resume(State& s);
+    void Step(State& s, int frame);
     void Settle(State& s);
     void Finish(State& s);
     void LeaveWaitedRoutine(State& s);
@@ -218,6 +235,14 @@ void TimedWait<K>::await_suspend(std::coroutine_handle<Routine::promise_type> h)
     if (!p.scheduler) return;
     if constexpr (K == WaitKind::NextFrame) p.scheduler->SuspendNextFrame(*p.state);
     else p.scheduler->Suspend(*p.state, K, seconds, 0);
+}
+
+inline void StepEachFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Routine::promise_type& p = h.promise();
+    if (!p.scheduler) return;
+    p.state->step = step;
+    p.state->stepContext = context;
+    p.scheduler->SuspendNextFrame(*p.state);
 }
 
 inline void RoutineWait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {

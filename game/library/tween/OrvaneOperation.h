@@ -102,22 +102,47 @@ protected:
         }
     }
 
-    // The common routine: Op provides target (or TargetLive()), delay, duration, OnComplete,
-    // Step(e) and Finish() (the final write), and a name for log lines (kName).
+    // What one run of the common routine carries from frame to frame.
     template <class Op>
-    static fl::Routine RunSteps(std::shared_ptr<Op> op) {
+    struct StepRun {
+        Op* op;
+        DirectEaseFn direct;
         float t = 0.0f;
         bool reported = false;
-        if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
-        const DirectEaseFn direct = op->DirectEase();
-        while (t < 1.0f) {
-            if (Lost(*op)) co_return;
-            t = Advance(t, op->duration);
-            float e = 0.0f;
-            if (op->EasedFraction(t, e, reported, Op::kName, direct)) op->Step(e);
-            co_await fl::WaitNextFrame{};
+        bool lost = false;
+    };
+
+    // One pass of the routine's loop: false, with `lost` set, when the target is gone.
+    template <class Op>
+    static bool StepOnce(StepRun<Op>& r) {
+        if (Lost(*r.op)) {
+            r.lost = true;
+            return false;
         }
-        if (Lost(*op)) co_return;
+        r.t = Advance(r.t, r.op->duration);
+        float e = 0.0f;
+        if (r.op->EasedFraction(r.t, e, r.reported, Op::kName, r.direct)) r.op->Step(e);
+        return true;
+    }
+    // The frames after the first, called by the scheduler in the routine's place: true while the
+    // loop goes on.
+    template <class Op>
+    static bool StepFrame(void* context) {
+        auto& r = *static_cast<StepRun<Op>*>(context);
+        return r.t < 1.0f && StepOnce(r);
+    }
+
+    // The common routine: Op provides target (or TargetLive()), delay, duration, OnComplete,
+    // Step(e) and Finish() (the final write), and a name for log lines (kName). One step in each
+    // frame while the fraction is below 1, the first at once (after the delay); the frame after the
+    // last step writes the end value and calls back.
+    template <class Op>
+    static fl::Routine RunSteps(std::shared_ptr<Op> op) {
+        if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
+        StepRun<Op> run{op.get(), op->DirectEase()};
+        if (!StepOnce(run)) co_return;
+        co_await fl::StepEachFrame{&StepFrame<Op>, &run};
+        if (run.lost || Lost(*op)) co_return;
         op->Finish();
         if (op->OnComplete) op->OnComplete();
     }
