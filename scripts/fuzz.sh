@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan in build/fuzz and runs each for SECONDS
 # (default 60). New inputs go to build/fuzz/corpus/<target>; the committed seeds in tests/fuzz/corpus
-# (and, for scenes, the shipped scenes and levels) are read, never written. An input that breaks a
+# (and the shipped scenes and levels, and the recorded replays) are read, never written. An input that breaks a
 # target is saved as build/fuzz/findings/<target>-crash-* and the script fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,13 +23,14 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$build/findings"
 failed=()
-for target in fuzz_save_file fuzz_scene_file fuzz_prefs; do
+for target in fuzz_save_file fuzz_scene_file fuzz_prefs fuzz_replay_file; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   seeds=("$root/tests/fuzz/corpus/$target")
-  if [ "$target" = fuzz_scene_file ]; then
-    seeds+=("$root/assets/scenes" "$root/assets/levels" "$root/assets/prefabs")
-  fi
+  case "$target" in
+    fuzz_scene_file) seeds+=("$root/assets/scenes" "$root/assets/levels" "$root/assets/prefabs") ;;
+    fuzz_replay_file) [ -d "$root/tests/game/bot/replays" ] && seeds+=("$root/tests/game/bot/replays") ;;
+  esac
   echo "== $target for ${seconds}s"
   if ! "$build/tests/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=16384 \
        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \

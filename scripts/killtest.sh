@@ -10,11 +10,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-20}"
 bin="${2:-$root/build/default/flightlines}"
 [ -x "$bin" ] || bash "$root/scripts/build.sh" default --target flightlines
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 command -v sqlite3 >/dev/null || { echo "killtest: needs the sqlite3 command (scripts/install-deps.sh)" >&2; exit 1; }
 
 work="$(mktemp -d)"
 data="$work/data"
 mkdir -p "$data"
+trap 'echo "killtest: stopped by a failing command at line $LINENO; kept $work" >&2' ERR
 fail() {
   echo "killtest: FAILED after kill $run: $*" >&2
   echo "killtest: data folder and logs kept in $work" >&2
@@ -51,7 +53,7 @@ for run in $(seq 1 "$runs"); do
   if grep -q '^\[error\]' "$work/run-$run.err"; then fail "errors logged: $(grep -m3 '^\[error\]' "$work/run-$run.err")"; fi
 
   # The last values the game reported as stored; the next write of each is allowed too.
-  last() { grep -o "^progress.* $1=[0-9-]*\|^progress $1=[0-9-]*" "$out" | tail -n 1 | sed "s/.*$1=//"; }
+  last() { { grep -o "^progress.* $1=[0-9-]*\|^progress $1=[0-9-]*" "$out" || true; } | tail -n 1 | sed "s/.*$1=//"; }
   p_level="$(last level)"; p_level="${p_level:-$level}"
   p_money="$(last money)"; p_money="${p_money:-$money}"
   p_save="$(last save)"; p_save="${p_save:-$save}"
@@ -59,7 +61,7 @@ for run in $(seq 1 "$runs"); do
   rm -rf "$work/check" && mkdir -p "$work/check"
   cp "$data/prefs.db" "$work/check/" 2>/dev/null || fail "prefs.db is missing"
   [ -f "$data/prefs.db-wal" ] && cp "$data/prefs.db-wal" "$work/check/"
-  integrity="$(query 'PRAGMA integrity_check')"
+  integrity="$(query 'PRAGMA integrity_check' 2>&1)" || fail "sqlite3 cannot read the database: $integrity"
   [ "$integrity" = ok ] || fail "integrity_check says: $integrity"
   s_level="$(stored_int CurrentLevel)"
   s_high="$(stored_int HighScoreLevel)"
@@ -69,7 +71,7 @@ for run in $(seq 1 "$runs"); do
   if [ -f "$file" ]; then
     # One string record: the header, the text and the message end (0x0B) as its last byte.
     [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" = 0b ] || fail "the save file does not end its record"
-    s_save="$(grep -ao '"Count":[0-9]*' "$file" | sed 's/.*://')"
+    s_save="$({ grep -ao '"Count":[0-9]*' "$file" || true; } | sed 's/.*://')"
     [ -n "$s_save" ] || fail "the save file holds no count: $(od -c "$file" | head -n 3)"
   fi
 

@@ -36,4 +36,12 @@ if [ "${CI:-}" = "true" ] || [ "${FL_ASAN:-}" = "1" ]; then
   else
     echo "== clang pass left out: ${elapsed}s already spent"
   fi
+  # Package, kill test, monkey and fuzzers (about 20 minutes on two cores; the fuzzers go first when late).
+  elapsed=$(( $(date +%s) - start ))
+  if [ "$elapsed" -lt 4800 ]; then
+    [ "$elapsed" -lt 3900 ] || export FL_NO_FUZZ=1
+    bash scripts/reliability.sh 100
+  else
+    echo "== reliability checks left out: ${elapsed}s already spent"
+  fi
 fi

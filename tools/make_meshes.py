@@ -209,9 +209,9 @@ def pad():
 
 
 def coin():
-    """Upright, facing z; gold with a raised rim."""
+    """Upright, facing z, with a raised rim; white and light grey, so the material gives its gold."""
     m = Model()
-    gold, rim = (1.0, 0.8, 0.2), (0.9, 0.6, 0.1)
+    gold, rim = WHITE, (0.82, 0.78, 0.7)
     segments = 24
     for k in range(segments):
         a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
@@ -229,7 +229,8 @@ def coin():
 
 
 def rock(seed=3):
-    """A lumpy boulder: a low sphere pushed in and out at random, one grey per face."""
+    """A lumpy boulder: a low sphere pushed in and out at random, one light grey per face (the material
+    gives the stone's colour)."""
     m = Model()
     rng = random.Random(seed)
     lat, lon = 6, 9
@@ -241,7 +242,7 @@ def rock(seed=3):
         return (r * math.sin(phi) * math.cos(a), 0.45 * r * math.cos(phi) / 0.55 + 0.0, r * math.sin(phi) * math.sin(a))
     for i in range(lat):
         for k in range(lon):
-            g = 0.45 + 0.2 * rng.random()
+            g = 0.8 + 0.2 * rng.random()
             colour = (g, g * 0.97, g * 0.92)
             a, b, c, d = p(i, k), p(i, k + 1), p(i + 1, k + 1), p(i + 1, k)
             if i == 0:
@@ -265,15 +266,15 @@ def tree():
 
 
 def tower():
-    """A striped mast with a dark cap: red and white bands."""
+    """A banded mast filling the unit cylinder (y -0.5..0.5, radius 0.5) with a dark cap; light and darker
+    bands, the material gives the colour."""
     m = Model()
-    bands = 5
+    bands = 6
     for i in range(bands):
-        y0 = -0.5 + i * 1.2 / bands
-        r0 = 0.3 - 0.03 * i
-        r1 = 0.3 - 0.03 * (i + 1)
-        frustum_y(m, y0, y0 + 1.2 / bands, r0, r1, 10, (0.92, 0.28, 0.22) if i % 2 == 0 else WHITE)
-    cone_y(m, 0.7, 0.18, 0.2, 10, DARK)
+        y0 = -0.5 + i * 0.92 / bands
+        y1 = -0.5 + (i + 1) * 0.92 / bands
+        frustum_y(m, y0, y1, 0.5 - 0.02 * i, 0.5 - 0.02 * (i + 1), 12, WHITE if i % 2 == 0 else (0.62, 0.62, 0.66))
+    frustum_y(m, 0.42, 0.5, 0.38, 0.3, 12, DARK)
     return m
 
 

@@ -202,6 +202,9 @@ void LocalAnalytics::AppendLine(const AnalyticsCall& call) {
     }
     if (m_JournalFd >= 0 && (m_JournalSize == 0 || m_JournalSize + text.size() <= m_JournalLimit ||
                              RotateJournal(reason))) {
+        // Another copy of the game may append too: the end is where the file ends, not where we left it.
+        const off_t end = lseek(m_JournalFd, 0, SEEK_END);
+        if (end >= 0) m_JournalSize = static_cast<size_t>(end);
         std::string_view rest = text;
         while (!rest.empty()) {
             ssize_t n = write(m_JournalFd, rest.data(), rest.size());

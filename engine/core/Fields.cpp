@@ -8,19 +8,6 @@ namespace {
 AssetResolver g_AssetResolver = nullptr;
 AssetPathOf g_AssetPathOf = nullptr;
 
-bool IsNonFiniteText(const nlohmann::json& j) {
-    double ignored = 0;
-    return detail::ReadNonFinite(j, ignored);
-}
-
-bool HoldsNonFiniteText(const nlohmann::json& j) {
-    if (j.is_string()) return IsNonFiniteText(j);
-    if (j.is_structured())
-        for (const auto& e : j)
-            if (HoldsNonFiniteText(e)) return true;
-    return false;
-}
-
 // A whole number that fits an int; instance ids are ints.
 bool AsInt(const nlohmann::json& j, int& out) {
     if (j.is_number_unsigned()) {
@@ -32,14 +19,6 @@ bool AsInt(const nlohmann::json& j, int& out) {
     return true;
 }
 
-void Unmark(nlohmann::json& j) {
-    double value = 0;
-    if (detail::ReadNonFinite(j, value)) {
-        j = value;
-    } else if (j.is_structured()) {
-        for (auto& e : j) Unmark(e);
-    }
-}
 }  // namespace
 
 namespace detail {
@@ -68,17 +47,33 @@ void MarkNonFinite(nlohmann::json& j) {
     }
 }
 
-bool UnmarkNonFinite(const nlohmann::json& j, nlohmann::json& out) {
-    if (!HoldsNonFiniteText(j)) return false;
+
+namespace {
+bool HoldsNull(const nlohmann::json& j) {
+    if (j.is_null()) return true;
+    if (j.is_structured())
+        for (const auto& e : j)
+            if (HoldsNull(e)) return true;
+    return false;
+}
+void ReplaceNulls(nlohmann::json& j) {
+    if (j.is_null()) j = kNaNText;
+    else if (j.is_structured())
+        for (auto& e : j) ReplaceNulls(e);
+}
+}  // namespace
+
+bool NullsToNaNText(const nlohmann::json& j, nlohmann::json& out) {
+    if (!HoldsNull(j)) return false;
     out = j;
-    Unmark(out);
+    ReplaceNulls(out);
     return true;
 }
 
 bool FindBeyondFloat(const nlohmann::json& j, const std::string& path, std::string& where, double& value) {
     if (j.is_number_float()) {
         const double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) <= FLT_MAX) return false;
+        if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) return false;
         where = path;
         value = d;
         return true;
@@ -94,11 +89,7 @@ bool FindBeyondFloat(const nlohmann::json& j, const std::string& path, std::stri
 }
 
 std::string NumberText(const nlohmann::json& j) {
-    if (j.is_number_float()) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", j.get<double>());
-        return buf;
-    }
+    if (j.is_number_float() && !std::isfinite(j.get<double>())) return "a number beyond any double";
     return j.dump();
 }
 

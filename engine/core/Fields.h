@@ -122,10 +122,10 @@ inline constexpr const char* kNegativeInfinityText = "-Infinity";
 nlohmann::json NonFiniteJson(double value);
 // True (and value set) when j is one of the three strings above.
 bool ReadNonFinite(const nlohmann::json& j, double& value);
-// Replaces every non-finite number in j by its string form.
+// A copy of j with every null replaced by the NaN text; false (and out untouched) when j holds none.
+bool NullsToNaNText(const nlohmann::json& j, nlohmann::json& out);
+// Replaces every non-finite number in j by its string form (the math types read those back).
 void MarkNonFinite(nlohmann::json& j);
-// A copy of j with those strings turned back into numbers, or false when j holds none.
-bool UnmarkNonFinite(const nlohmann::json& j, nlohmann::json& out);
 // The path and value of the first finite number in j that a float cannot hold; false when none.
 bool FindBeyondFloat(const nlohmann::json& j, const std::string& path, std::string& where, double& value);
 std::string NumberText(const nlohmann::json& j);
@@ -239,6 +239,10 @@ public:
         : FieldVisitor(VisitKind::JsonRead), m_In(in), m_Where(std::move(where)), m_Errors(errors),
           m_Refs(refs ? refs : &RefCodec::Default()), m_Warnings(warnings) {}
 
+    // Saves of older builds hold null where a float was NaN or infinite (JSON has neither); with
+    // this on such a float reads as NaN, with a warning, instead of failing the whole file.
+    void ReadNullFloatsAsNaN(bool on) { m_NullFloatsAsNaN = on; }
+
     template <class T>
     void operator()(const char* name, T& field) {
         if (!m_In.is_object()) return;
@@ -298,6 +302,7 @@ public:
                 return;
             }
             JsonFieldReader inner(j, path, m_Errors, m_Refs, m_Warnings);
+            inner.ReadNullFloatsAsNaN(m_NullFloatsAsNaN);
             field.Fields(inner);
             detail::CallAfterLoad(field);
         } else if constexpr (std::is_enum_v<D>) {
@@ -307,7 +312,7 @@ public:
                 return;
             }
             U value{};
-            if (!FitInteger(j, value, path)) return;
+            if (!FitInteger(j, value, path, "this enumeration")) return;
             if (!detail::EnumHasName<D>(static_cast<int64_t>(value))) {
                 m_Errors.push_back(path + ": " + detail::NumberText(j) + " is not a value of the enumeration (named values: " +
                                    detail::EnumNamedValues<D>() + ")");
@@ -326,17 +331,22 @@ public:
                 field = static_cast<D>(special);
                 return;
             }
+            if (j.is_null() && m_NullFloatsAsNaN) {
+                field = std::numeric_limits<D>::quiet_NaN();
+                WarnNullFloat(path);
+                return;
+            }
             if (!j.is_number()) {
                 m_Errors.push_back(path + ": expected a number, got " + j.type_name());
                 return;
             }
+            // A number too large even for a double was read as infinity; only the texts above stand for it.
             const double d = j.get<double>();
-            if constexpr (std::is_same_v<D, float>) {
-                if (std::isfinite(d) && std::fabs(d) > FLT_MAX) {
-                    m_Errors.push_back(path + ": " + detail::NumberText(j) +
-                                       " is out of range for a float (-3.40282e+38 to 3.40282e+38)");
-                    return;
-                }
+            const double limit = std::is_same_v<D, float> ? FLT_MAX : std::numeric_limits<double>::max();
+            if (!std::isfinite(d) || std::fabs(d) > limit) {
+                m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for " +
+                                   (std::is_same_v<D, float> ? "a float (-3.40282e+38 to 3.40282e+38)" : "a double"));
+                return;
             }
             field = static_cast<D>(d);
         } else if constexpr (std::is_arithmetic_v<D>) {
@@ -349,7 +359,7 @@ public:
                 return;
             }
             D value{};
-            if (FitInteger(j, value, path)) field = value;
+            if (FitInteger(j, value, path, "this integer")) field = value;
         } else if constexpr (std::is_same_v<D, std::string>) {
             if (!j.is_string()) {
                 m_Errors.push_back(path + ": expected a string, got " + j.type_name());
@@ -366,8 +376,15 @@ public:
                 return;
             }
             try {
-                D value = ReadCompound<D>(j);
-                field = std::move(value);
+                nlohmann::json patched;
+                if (m_NullFloatsAsNaN && detail::NullsToNaNText(j, patched)) {
+                    D value = patched.get<D>();
+                    field = std::move(value);
+                    WarnNullFloat(path);
+                } else {
+                    D value = j.get<D>();
+                    field = std::move(value);
+                }
             } catch (const nlohmann::json::exception& e) {
                 m_Errors.push_back(path + ": " + e.what());
             }
@@ -382,6 +399,10 @@ private:
     template <class Target>
     static std::string TypeLabel();
 
+    void WarnNullFloat(const std::string& path) {
+        if (m_Warnings) m_Warnings->push_back(path + ": null (a NaN or infinity an older build could not write) read as NaN");
+    }
+
     // The value as it is for a number that is no integer ("a fraction" said nothing about 1e300).
     static std::string TypeText(const nlohmann::json& j) {
         if (j.is_number_float()) return "the number " + detail::NumberText(j);
@@ -389,7 +410,7 @@ private:
     }
 
     template <class I>
-    bool FitInteger(const nlohmann::json& j, I& out, const std::string& path) {
+    bool FitInteger(const nlohmann::json& j, I& out, const std::string& path, const char* what) {
         bool fits;
         if (j.is_number_unsigned()) {
             const uint64_t u = j.get<uint64_t>();
@@ -401,22 +422,10 @@ private:
             if (fits) out = static_cast<I>(v);
         }
         if (!fits)
-            m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for the field (" +
+            m_Errors.push_back(path + ": " + detail::NumberText(j) + " is out of range for " + what + " (" +
                                std::to_string(std::numeric_limits<I>::min()) + " to " +
                                std::to_string(std::numeric_limits<I>::max()) + ")");
         return fits;
-    }
-
-    // Tries the text as it is first, so a string member that reads "NaN" stays a string.
-    template <class D>
-    static D ReadCompound(const nlohmann::json& j) {
-        try {
-            return j.get<D>();
-        } catch (const nlohmann::json::exception&) {
-            nlohmann::json numeric;
-            if (!detail::UnmarkNonFinite(j, numeric)) throw;
-            return numeric.get<D>();
-        }
     }
 
     const nlohmann::json& m_In;
@@ -424,6 +433,7 @@ private:
     std::vector<std::string>& m_Errors;
     const RefCodec* m_Refs;
     std::vector<std::string>* m_Warnings;
+    bool m_NullFloatsAsNaN = false;
 };
 
 // Points references at the copies after a template copy.

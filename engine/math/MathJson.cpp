@@ -13,6 +13,13 @@ namespace {
 // The library would quietly turn true into 1.0f; a component must really be a number.
 float ReadFloat(const json& j, const char* key) {
     const json& value = j.at(key);
+    // JSON has no NaN or infinity; the field writer puts these texts in their place.
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (text == "Infinity") return std::numeric_limits<float>::infinity();
+        if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+    }
     if (!value.is_number())
         throw json::type_error::create(302, std::string("\"") + key + "\" must be a number, but is " +
                                                 value.type_name(), &value);

@@ -69,13 +69,17 @@ bool Running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
-int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
+int AtomicFile::RemoveStaleTemporaries(const std::string& folder, std::string_view target) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return 0;
+    const std::string prefix = target.empty() ? std::string() : std::string(target) + ".tmp-";
     std::vector<std::string> stale;
     while (dirent* e = readdir(dir)) {
-        const pid_t owner = TemporaryOwner(e->d_name);
-        if (owner == 0 || (owner != getpid() && Running(owner))) continue;
+        const std::string_view name = e->d_name;
+        if (!prefix.empty() && !name.starts_with(prefix)) continue;
+        const pid_t owner = TemporaryOwner(name);
+        // Before one write (a target given) this process may be writing elsewhere: its own are left then.
+        if (owner == 0 || (owner == getpid() ? !prefix.empty() : Running(owner))) continue;
         std::string path = folder + "/" + e->d_name;
         struct stat st{};
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(std::move(path));
@@ -91,6 +95,9 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         error = "Cannot write \"\": the path is empty";
         return false;
     }
+    const size_t slash = path.find_last_of('/');
+    RemoveStaleTemporaries(FolderOf(path), slash == std::string::npos ? std::string_view(path)
+                                                                      : std::string_view(path).substr(slash + 1));
     std::string tmp;
     int fd = CreateTemporary(path, tmp);
     if (fd < 0) {

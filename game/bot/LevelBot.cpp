@@ -260,8 +260,7 @@ void LevelBot::BeforeFrame() {
             m_Phase = Phase::Fly;
             return;
         }
-        case Phase::Draw:
-        case Phase::Fly: {
+        case Phase::Fly: {  // the drawing script runs first (above); then the flight is watched
             if (game->CurrentLevel.Get() != m_Level) {
                 Finish(false, "the level was replaced before its result");
                 return;

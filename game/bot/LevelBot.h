@@ -62,7 +62,7 @@ public:
     const std::string& Stopped() const { return m_Stopped; }
 
 private:
-    enum class Phase { WaitGame, Settle, TapStart, Plan, Draw, Fly, Next, Done };
+    enum class Phase { WaitGame, Settle, TapStart, Plan, Fly, Next, Done };
     struct Step {
         enum class Kind { Down, Move, Up, Idle } kind = Kind::Idle;
         fl::Vector2 at;

@@ -356,9 +356,12 @@ LevelPlan Planner::Run() {
     std::vector<Choice> state(n);
     for (size_t i = 0; i < n; ++i) {
         if (Draw(static_cast<int>(i), state[i]).waypoints.empty()) {
-            plan.reason = "no route for " + m_S.planes[i].name +
-                          (m_S.planes[i].hasFinish ? " to its finish line" : " out of the view") +
-                          " around the obstacles";
+            if (!Route(static_cast<int>(i), state[i]).empty())
+                plan.reason = m_S.planes[i].name + " cannot be pressed: another collider covers it on the screen";
+            else
+                plan.reason = "no route for " + m_S.planes[i].name +
+                              (m_S.planes[i].hasFinish ? " to its finish line" : " out of the view") +
+                              " around the obstacles";
             plan.forecastsTried = m_Forecasts;
             return plan;
         }

@@ -92,7 +92,12 @@ private:
                 return false;
             }
             fl::CopyFields(target, *scratch);
-            if (!fl::ReadFieldsJson(*scratch, j, where, errors, &fl::RefCodec::Persistent(), &warnings)) return false;
+            const size_t before = errors.size();
+            fl::JsonFieldReader r(j, where, errors, &fl::RefCodec::Persistent(), &warnings);
+            r.ReadNullFloatsAsNaN(true);
+            scratch->VisitFields(r);
+            scratch->OnAfterLoad();
+            if (errors.size() != before) return false;
             fl::CopyFields(*scratch, target);
             target.OnAfterLoad();
             return true;
@@ -102,6 +107,7 @@ private:
             const size_t before = errors.size();
             nlohmann::json wrapped = nlohmann::json::object();
             fl::JsonFieldReader r(wrapped, where, errors, &fl::RefCodec::Persistent(), &warnings);
+            r.ReadNullFloatsAsNaN(true);
             r.Decode(j, scratch, where);
             if (errors.size() != before) return false;
             target = std::move(scratch);

@@ -263,12 +263,11 @@ private:
             b = {to.x, to.y};
         }
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+        // Finger 4 is kept for these strokes, so they never cross the random fingers 0 to 2.
         const int frames = Between(10, 60);
-        const int finger = 4;
-        fl::InputFeed::TouchBegin(finger, a);
+        fl::InputFeed::TouchBegin(4, a);
         Stroke(a, b, frames, [](Vector2 p) { fl::InputFeed::TouchMove(4, p); });
         At(frames + 1, [b] { fl::InputFeed::TouchEnd(4, b); });
-        (void)finger;
         m_TouchFree = m_Frame + frames + 3;
     }
 

@@ -5,7 +5,10 @@ set -euo pipefail
 export LC_ALL=C
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$here/corpus"
-mkdir -p "$out/fuzz_save_file" "$out/fuzz_scene_file" "$out/fuzz_prefs"
+mkdir -p "$out/fuzz_save_file" "$out/fuzz_scene_file" "$out/fuzz_prefs" "$out/fuzz_replay_file"
+
+# A replay with every kind of record (the recorded wins in tests/game/bot/replays are read as well).
+printf 'flightlines-replay 1\nseed 7\nscene scenes/Startup.scene.json\nstart CurrentLevel 2\nframe 0.016666668\ndown 0 270.5 480.25\nframe 0.016666668 3\nframe 0.016666668\nmove 271 481\nup 0 271 481\ntbegin 1 10 20\ntmove 1 11 21\ntend 1 11 21\ntcancel 2 1 2\nkeydown 12\nkeyup 12\naxis 0 0.5\nresult won 3\nend\n' >"$out/fuzz_replay_file/all-records.replay"
 
 # A save file: header, object string with a 7-bit length, the JSON text, message end.
 record() {

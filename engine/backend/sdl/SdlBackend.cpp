@@ -225,6 +225,8 @@ void SdlBackend::Close() {
     m_Pads->CloseAll();
     if (m_Context) {
         SDL_GL_MakeCurrent(m_Window, m_Context);
+        if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
+        m_FrameFence = nullptr;
         m_Drawer->Detach();
         m_Renderer->Shutdown();
         SDL_GL_DeleteContext(m_Context);
@@ -352,7 +354,19 @@ void SdlBackend::Draw() {
 }
 
 void SdlBackend::Present() {
-    if (m_Window) SDL_GL_SwapWindow(m_Window);
+    if (!m_Window) return;
+    SDL_GL_SwapWindow(m_Window);
+    if (m_VSync || !m_Context) return;
+    // Without a display to pace them (the offscreen driver's swap returns at once) frames would queue
+    // up in the driver without bound, each holding its orphaned stream buffers: a software driver
+    // grew by hundreds of megabytes in a thousand frames. Waiting for the frame before the last keeps
+    // two in flight.
+    if (m_FrameFence) {
+        auto fence = static_cast<GLsync>(m_FrameFence);
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{5'000'000'000});
+        glDeleteSync(fence);
+    }
+    m_FrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool SdlBackend::Screenshot(const std::string& path) {

@@ -49,6 +49,8 @@ private:
     void* m_Context = nullptr;
     bool m_CloseRequested = false;
     bool m_VSync = false;
+    // The last frame's fence when nothing paces the frames (see Present).
+    void* m_FrameFence = nullptr;
     bool m_OwnsSdl = false;
     int m_Samples = 0;
     int m_DrawableWidth = 0, m_DrawableHeight = 0;

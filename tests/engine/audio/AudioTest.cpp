@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "support/DiskAudio.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -246,6 +247,49 @@ TEST(AudioDeviceTest, TheMixerPathPlaysAndStopsOnADummyDevice) {
     EXPECT_EQ(source->ActiveOneShots(), 0);
     AudioDevice::SetEnabled(false);
     AudioDevice::SetEnabled(true);
+    Engine::Get().Reset();
+}
+
+// What the device really plays: a one-shot is heard at its volume scale, two at once add up, a
+// muted source and a stopped one are silent.
+TEST(AudioDeviceTest, OneShotsReachTheOutputAtTheirVolumeAndAddUp) {
+    if (!DiskAudio::Available()) GTEST_SKIP() << "this SDL cannot write audio to a file";
+    Engine::Get().Reset();
+    TempDir dir;
+    std::vector<int16_t> samples(8000, 0);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 20) < 10 ? 8000 : -8000);
+    auto clip = AudioClip::FromSamples(samples, 1, 8000, "square");
+    struct Case {
+        const char* name;
+        int plays;
+        float scale;
+        bool mute, stop;
+        int minPeak, maxPeak;
+    };
+    // Resampling to the device's rate rings a little at the square's edges: peaks reach about 1.25x.
+    const Case cases[] = {
+        {"one at full volume", 1, 1.0f, false, false, 7000, 10500},
+        {"one at half volume", 1, 0.5f, false, false, 3500, 5250},
+        {"two at once", 2, 0.5f, false, false, 7000, 10500},
+        {"muted", 1, 1.0f, true, false, 0, 0},
+        {"stopped", 1, 1.0f, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiskAudio audio(dir.File(std::string(c.name) + ".raw"));
+        ASSERT_TRUE(audio.Open());
+        auto* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+        source->SetPlayOnAwake(false);
+        source->SetMute(c.mute);
+        for (int i = 0; i < c.plays; ++i) source->PlayOneShot(clip.get(), c.scale);
+        if (c.stop) source->Stop();
+        const std::vector<int16_t> out = audio.Finish(0.3);
+        EXPECT_GT(out.size(), 4000u);
+        const int peak = DiskAudio::Peak(out);
+        EXPECT_GE(peak, c.minPeak);
+        EXPECT_LE(peak, c.maxPeak);
+        DestroyImmediate(source->GetSceneObject());
+    }
     Engine::Get().Reset();
 }
 

@@ -45,9 +45,10 @@ TEST(FieldsRead, NumbersOutOfTheFieldsRangeAreRefused) {
         {R"({"Count": 18446744073709551615})", ".Count: 18446744073709551615 is out of range"},
         {R"({"Byte": 256})", ".Byte: 256 is out of range"},
         {R"({"Byte": -1})", ".Byte: -1 is out of range"},
-        {R"({"Speed": 1e39})", ".Speed: 9.9999999999999994e+38 is out of range"},
-        {R"({"Speed": -1e39})", ".Speed: -9.9999999999999994e+38 is out of range"},
-        {R"({"Kind": 128})", ".Kind: 128 is out of range for the field (-128 to 127)"},
+        {R"({"Speed": 1e39})", ".Speed: 1e+39 is out of range"},
+        {R"({"Speed": -1e39})", ".Speed: -1e+39 is out of range"},
+        {R"({"Kind": 128})", ".Kind: 128 is out of range for this enumeration"},
+        {R"({"Kind": 127})", ".Kind: 127 is not a value of the enumeration"},  // fits, but has no name
         {R"({"Offset": {"x": 0, "y": 1e39, "z": 0}})", "out of range for a float"},
     };
     for (const auto& c : cases) {

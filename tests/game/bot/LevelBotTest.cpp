@@ -138,6 +138,28 @@ TEST_F(LevelBotTest, ALevelWithoutARouteIsReportedWithTheReasonAndNotDrawn) {
     EXPECT_EQ(Game().GameState(), GameStates::Playing);
 }
 
+TEST_F(LevelBotTest, PlanesThatCannotPassInALaneAreReportedWithWhereTheyMeet) {
+    // One lane between two walls across the view, a plane at each end, each bound for the other end.
+    Build({"HeadOn",
+           {At("A", {0, H, -8}, {0, H, 5.5f}), At("B", {0, H, 8}, {0, H, -5.5f})},
+           {{{-1.85f, H, 0}, {1.2f, 2, 24}}, {{1.85f, H, 0}, {1.2f, 2, 24}}}});
+    bot::LevelBot player;
+    Play(player);
+    ASSERT_EQ(player.Outcomes().size(), 1u) << player.Stopped();
+    const bot::LevelOutcome& o = player.Outcomes().front();
+    EXPECT_FALSE(o.planned);
+    EXPECT_NE(o.reason.find("A meets B at "), std::string::npos) << o.reason;
+    EXPECT_GT(o.forecasts, 1) << "other timings and detours were tried first";
+    EXPECT_FALSE(Plane(0).IsLineDrawn);
+}
+
+TEST_F(LevelBotTest, APlaneUnderAnotherPlanesFinishLineCannotBePressedAndIsReported) {
+    Build({"Covered", {At("A", {0, H, -7}, {0, H, 6}), At("B", {3, H, 6}, {0, H, -6.5f})}, {}});
+    const bot::LevelPlan plan = bot::PlanCurrentLevel();
+    EXPECT_FALSE(plan.solved);
+    EXPECT_EQ(plan.reason, "A cannot be pressed: another collider covers it on the screen");
+}
+
 TEST_F(LevelBotTest, RoutesThatCrossAtTheSameMomentAreForecastToMeetAndCrashBothPlanes) {
     // Mirror images: each plane straight to the other side, so both reach the middle together.
     Build({"Cross", {At("A", {-3, H, -6}, {3, H, 6}), At("B", {3, H, -6}, {-3, H, 6})}, {}});

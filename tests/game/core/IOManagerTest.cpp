@@ -339,14 +339,33 @@ TEST_F(IOManagerTest, NonFiniteFloatsAreSavedAndLoadedBack) {
     EXPECT_EQ(loaded.Offset.z, 2.0f);
 }
 
+TEST_F(IOManagerTest, ASaveOfAnOlderBuildWithNullForANonFiniteFloatStillLoads) {
+    // Older builds wrote NaN and infinity as null and could not read the file back.
+    std::filesystem::create_directories(Folder());
+    TempDir::WriteBytes(FileOf("old"), fl::RemotingRecord::WriteString(
+                                           R"({"Count":8,"Speed":null,"Offset":{"x":1.0,"y":null,"z":3.0}})"));
+    SaveProbe probe;
+    LogCapture log;
+    ASSERT_TRUE(m_IO->Load("old", probe));
+    EXPECT_EQ(probe.Count, 8);
+    EXPECT_TRUE(std::isnan(probe.Speed));
+    EXPECT_EQ(probe.Offset.x, 1.0f);
+    EXPECT_TRUE(std::isnan(probe.Offset.y));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    EXPECT_EQ(log.CountContaining(LogLevel::Warning, ".Speed: null"), 1);
+    // Outside saves a null stays what it is: not a number.
+    std::vector<std::string> errors;
+    EXPECT_FALSE(fl::ReadFieldsJson(probe, nlohmann::json::parse(R"({"Speed":null})"), "scene", errors));
+}
+
 TEST_F(IOManagerTest, NumbersAFieldCannotHoldAreRefusedAndChangeNothing) {
     struct Case {
         const char* json;
         const char* says;
     };
     const Case cases[] = {
-        {R"({"Text":"new","Count":4294967297})", ".Count: 4294967297 is out of range for the field (-2147483648 to 2147483647)"},
-        {R"({"Text":"new","Speed":1e300})", ".Speed: 1.0000000000000001e+300 is out of range for a float"},
+        {R"({"Text":"new","Count":4294967297})", ".Count: 4294967297 is out of range for this integer (-2147483648 to 2147483647)"},
+        {R"({"Text":"new","Speed":1e300})", ".Speed: 1e+300 is out of range for a float"},
         {R"({"Text":"new","State":77})", ".State: 77 is not a value of the enumeration"},
         {R"({"Text":"new","Numbers":[1,2,-2147483649]})", ".Numbers[2]: -2147483649 is out of range"},
         {R"({"Text":"new","Tuning":{"Steps":2147483648}})", ".Tuning.Steps: 2147483648 is out of range"},
