@@ -21,8 +21,9 @@ constexpr float kMaxCoordinate = 1.0e7f;  // as InputFeed
 constexpr float kMaxFrameSeconds = 1.0f;
 constexpr int kMaxKeyCode = static_cast<int>(KeyCode::RightControl);
 constexpr int kMaxFinger = 1 << 20;
-// A recording of a day at 240 Hz is far below this; anything larger is not a recording.
-constexpr size_t kMaxFrames = 50'000'000;
+// Four hours at 60 Hz. Each frame is held in memory while the replay plays, so a short file that
+// asks for more ("frame 0.01 50000000") would take gigabytes: anything larger is refused.
+constexpr size_t kMaxFrames = 864'000;
 
 using Kind = InputFeedEvent::Kind;
 

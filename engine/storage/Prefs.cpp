@@ -241,15 +241,33 @@ PreferenceStore::Outcome PreferenceStore::Classify(int code) {
     return Outcome::Unwritable;
 }
 
+// While only reading, a failure that is not about the file system (a format this SQLite does not
+// know, a schema it cannot parse) is about the bytes.
+PreferenceStore::Outcome PreferenceStore::ClassifyRead(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Outcome::Busy;
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS: return Outcome::Unwritable;
+        default: return Outcome::Damaged;
+    }
+}
+
 PreferenceStore::Outcome PreferenceStore::CheckContent(std::string& reason, bool& empty) {
     std::vector<std::string> rows;
     int code = SQLITE_OK;
-    if (!Query(m_Db, "PRAGMA integrity_check", rows, reason, code)) return Classify(code);
+    if (!Query(m_Db, "PRAGMA integrity_check", rows, reason, code)) return ClassifyRead(code);
     if (rows.size() != 1 || rows[0] != "ok") {
         reason = "integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
         return Outcome::Damaged;
     }
-    if (!SchemaFits(m_Db, empty, reason, code)) return code == SQLITE_OK ? Outcome::Damaged : Classify(code);
+    if (!SchemaFits(m_Db, empty, reason, code)) return code == SQLITE_OK ? Outcome::Damaged : ClassifyRead(code);
     return Outcome::Open;
 }
 

@@ -62,6 +62,7 @@ private:
     struct Statements;
 
     static Outcome Classify(int sqliteCode);
+    static Outcome ClassifyRead(int sqliteCode);
     Outcome OpenAt(const std::string& file, std::string& reason);
     // Copies the values of file into a database in memory.
     Outcome OpenSnapshot(const std::string& file, std::string& reason);

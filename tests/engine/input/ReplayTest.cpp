@@ -102,6 +102,9 @@ TEST_F(ReplayTest, MalformedFilesAreRefusedWithTheirLineAndField) {
         {head + "frame 2\nend\n", "frame: field 1"},
         {head + "frame 0.1 0\nend\n", "f.replay:3: frame: field 2: expected a count"},
         {head + "frame 0.1 2 3\nend\n", "f.replay:3: \"frame\" takes a time and an optional count"},
+        // A few bytes must not ask for gigabytes of frames.
+        {head + "frame 0.01 50000000\nend\n", "f.replay:3: frame: field 2: expected a count"},
+        {head + "frame 0.01 500000\nframe 0.01 500000\nend\n", "f.replay:4: more than 864000 frames"},
         {head + "frame 0.1\ndown 0 1\nend\n", "f.replay:4: \"down\" takes 3 fields, found 2"},
         {head + "frame 0.1\ndown 5 1 2\nend\n", "f.replay:4: down: field 1: expected a button 0..2"},
         {head + "frame 0.1\nmove 1 inf\nend\n", "f.replay:4: move: field 2: expected a pixel y"},

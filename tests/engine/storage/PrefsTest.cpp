@@ -250,9 +250,19 @@ void DamagedPages(const std::string& path) {
     test::TempDir::WriteBytes(path, bytes);
 }
 
+// A schema format number no SQLite knows: the file reads as "unsupported file format".
+void UnknownFormat(const std::string& path) {
+    RawSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    std::string bytes = test::TempDir::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 48u);
+    bytes[47] = 9;
+    test::TempDir::WriteBytes(path, bytes);
+}
+
 TEST_F(PrefsTest, ABrokenFileIsMovedAsideAndAFreshOneStarted) {
     const CorruptCase cases[] = {
         {"garbage bytes", Garbage},
+        {"a format this SQLite does not know", UnknownFormat},
         {"wrong columns", WrongColumns},
         {"someone else's database", ForeignTables},
         {"damaged pages", DamagedPages},
