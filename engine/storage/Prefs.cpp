@@ -1,3 +1,6 @@
+// The preference store on SQLite: opening and classifying a file (open, busy, unwritable, damaged),
+// the read-only snapshot, moving a damaged file aside, and the prepared reads and writes. One
+// concept, kept in one file because each open path decides what the write path may do next.
 #include "engine/storage/Prefs.h"
 
 #include <sqlite3.h>
