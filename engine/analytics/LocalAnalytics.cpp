@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,13 +27,76 @@ constexpr const char* kAttribution = "attribution";
 
 const char* Flag(bool on) { return on ? "true" : "false"; }
 
-std::string UtcNow() {
+// "2026-01-31T12:00:00Z" into `out`, without touching the heap.
+void UtcNow(char (&out)[32]) {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
+    if (std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) out[0] = '\0';
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one (a stray
+// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut-off end).
+size_t Utf8Sequence(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else
+        return 0;
+    if (s.size() < n) return 0;
+    if (b(1) < lo || b(1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+// `text` as a JSON string. Bad UTF-8 is replaced by U+FFFD rather than refused: event names come
+// from game code and designers.
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    while (!text.empty()) {
+        const unsigned char c = static_cast<unsigned char>(text.front());
+        if (c >= 0x80) {
+            const size_t n = Utf8Sequence(text);
+            if (n == 0) {
+                out.append("\xEF\xBF\xBD");
+                text.remove_prefix(1);
+            } else {
+                out.append(text.substr(0, n));
+                text.remove_prefix(n);
+            }
+            continue;
+        }
+        text.remove_prefix(1);
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\b': out.append("\\b"); break;
+            case '\f': out.append("\\f"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (c < 0x20) {
+                    const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                    out.append(escaped, sizeof escaped);
+                } else
+                    out.push_back(static_cast<char>(c));
+        }
+    }
+    out.push_back('"');
 }
 }  // namespace
 
@@ -178,16 +240,31 @@ void LocalAnalytics::Record(std::string_view service, std::string_view operation
 }
 
 void LocalAnalytics::AppendLine(const AnalyticsCall& call) {
-    nlohmann::ordered_json line;
-    line["time"] = UtcNow();
-    line["frame"] = Time::FrameCount();
-    line["service"] = call.service;
-    line["call"] = call.operation;
-    nlohmann::ordered_json args = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : call.args) args[key] = value;
-    line["args"] = std::move(args);
-    // Replace bad UTF-8 rather than throw: event names come from game code and designers.
-    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    // One JSON object per line, built in a buffer kept between calls so a record allocates nothing.
+    char time[32];
+    UtcNow(time);
+    char frame[16];
+    const auto frameEnd = std::to_chars(frame, frame + sizeof frame, Time::FrameCount()).ptr;
+    std::string& text = m_Line;
+    text.clear();
+    text.append("{\"time\":");
+    AppendJsonString(text, time);
+    text.append(",\"frame\":");
+    text.append(frame, frameEnd);
+    text.append(",\"service\":");
+    AppendJsonString(text, call.service);
+    text.append(",\"call\":");
+    AppendJsonString(text, call.operation);
+    text.append(",\"args\":{");
+    bool first = true;
+    for (const auto& [key, value] : call.args) {
+        if (!first) text.push_back(',');
+        first = false;
+        AppendJsonString(text, key);
+        text.push_back(':');
+        AppendJsonString(text, value);
+    }
+    text.append("}}\n");
 
     const std::string path = EventsFilePath();
     std::string reason;

@@ -109,6 +109,7 @@ private:
     std::vector<std::function<void()>> m_Pending;
     std::vector<std::function<void()>> m_Delivering;
     std::unordered_map<std::string, std::shared_ptr<Client>> m_Clients;  // by API key (memory only)
+    std::string m_Line;  // the record being written, reused
     int m_JournalFd = -1;
     std::string m_JournalPath;  // the file m_JournalFd is open on
     size_t m_JournalSize = 0;

@@ -10,63 +10,6 @@
 
 namespace fl {
 
-// ---- pass lists ----
-
-void Engine::PassList::Add(Behaviour* b, int order, uint64_t seq) {
-    PassEntry e{b, order, seq};
-    if (iterating > 0) {
-        pending.push_back(e);
-        return;
-    }
-    auto it = std::upper_bound(entries.begin(), entries.end(), e, [](const PassEntry& a, const PassEntry& b) {
-        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-    });
-    entries.insert(it, e);
-}
-
-void Engine::PassList::Remove(Behaviour* b) {
-    for (auto& e : pending)
-        if (e.behaviour == b) e.behaviour = nullptr;
-    for (auto& e : entries) {
-        if (e.behaviour == b) {
-            e.behaviour = nullptr;
-            holes = true;
-            break;
-        }
-    }
-    if (iterating == 0 && holes) {
-        std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
-        holes = false;
-    }
-}
-
-template <class F>
-void Engine::PassList::Run(F&& f) {
-    ++iterating;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Behaviour* b = entries[i].behaviour;
-        if (b) f(*b);
-    }
-    if (--iterating == 0) {
-        if (holes) {
-            std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
-            holes = false;
-        }
-        if (!pending.empty()) {
-            // Moving out first: Add() may not see a non-empty pending list while merging.
-            for (auto& e : pending)
-                if (e.behaviour) Add(e.behaviour, e.order, e.seq);
-            pending.clear();
-        }
-    }
-}
-
-void Engine::PassList::Clear() {
-    entries.clear();
-    pending.clear();
-    holes = false;
-}
-
 // ---- engine ----
 
 Engine& Engine::Get() {
@@ -224,11 +167,19 @@ void Engine::SurviveSceneLoads(SceneObject* o) {
     }
     Scene* target = PersistentScene();
     if (o->m_Scene == target) return;
-    std::vector<SceneObject*> tree;
-    CollectTree(o, tree);
-    std::erase(o->m_Scene->m_Roots, o);
-    target->m_Roots.push_back(o);
-    for (SceneObject* x : tree) x->m_Scene = target;
+    MoveRootToScene(o, target);
+}
+
+void Engine::MoveRootToScene(SceneObject* root, Scene* scene) {
+    if (root->m_Scene) std::erase(root->m_Scene->m_Roots, root);
+    scene->m_Roots.push_back(root);
+    SetTreeScene(root, scene);
+}
+
+void Engine::SetTreeScene(SceneObject* root, Scene* scene) {
+    Scratch<SceneObject*> treeScratch(m_ObjectScratch);
+    CollectTree(root, treeScratch.v);
+    for (SceneObject* x : treeScratch.v) x->m_Scene = scene;
 }
 
 void Engine::CollectTree(SceneObject* root, std::vector<SceneObject*>& out) const {
@@ -257,18 +208,17 @@ void Engine::DestroyImmediate(Object* object) {
         if (!object || object->IsDestroyed()) Log::Error("DestroyImmediate: the object is none or already destroyed");
         if (!object || object->IsDestroyed()) return;
     }
-    if (auto* so = dynamic_cast<SceneObject*>(object)) {
-        DestroyObjectNow(so);
-    } else if (auto* c = dynamic_cast<Component*>(object)) {
-        if (dynamic_cast<Transform*>(c)) {
-            Log::Error("DestroyImmediate: a Transform cannot be removed from its object", object);
-            return;
-        }
-        DestroyComponentNow(c);
-    } else {
-        // Assets and other plain objects.
-        object->MarkDestroyed();
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("DestroyImmediate: a Transform cannot be removed from its object", object);
+        return;
     }
+    DestroyNow(object);
+}
+
+void Engine::DestroyNow(Object* object) {
+    if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyObjectNow(so);
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(c);
+    else object->MarkDestroyed();  // assets and other plain objects
 }
 
 void Engine::DestroyObjectNow(SceneObject* root) {
@@ -299,9 +249,7 @@ void Engine::DestroyObjectNow(SceneObject* root) {
     for (SceneObject* o : tree) {
         for (auto& c : o->m_Components) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                m_Tick.Remove(b);
-                m_PhysicsTick.Remove(b);
-                m_LateTick.Remove(b);
+                LeavePasses(b);
             }
             c->MarkDestroyed();
         }
@@ -325,9 +273,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->m_Running) Disable(b);
         m_Routines.StopAll(b);
-        m_Tick.Remove(b);
-        m_PhysicsTick.Remove(b);
-        m_LateTick.Remove(b);
+        LeavePasses(b);
     }
     if (c->m_Awake) {
         c->m_Awake = false;
@@ -369,11 +315,7 @@ void Engine::RunDeferredDestruction() {
         }
     }
     for (auto& d : due) {
-        Object* o = d.object.Get();
-        if (!o) continue;
-        if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyObjectNow(so);
-        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
-        else o->MarkDestroyed();
+        if (Object* o = d.object.Get()) DestroyNow(o);
     }
 }
 
@@ -398,11 +340,15 @@ void Engine::Enable(Behaviour* b) {
     RunGuarded(*b, "OnEnabled", [&] { b->OnEnabled(); });
 }
 
-void Engine::Disable(Behaviour* b) {
-    b->m_Running = false;
+void Engine::LeavePasses(Behaviour* b) {
     m_Tick.Remove(b);
     m_PhysicsTick.Remove(b);
     m_LateTick.Remove(b);
+}
+
+void Engine::Disable(Behaviour* b) {
+    b->m_Running = false;
+    LeavePasses(b);
     RunGuarded(*b, "OnDisabled", [&] { b->OnDisabled(); });
 }
 
@@ -419,11 +365,7 @@ void Engine::MoveTemplatesToScene(const std::vector<SceneObject*>& roots, Scene*
             Log::Error("MoveTemplatesToScene: only live root objects of the template scene can move", r);
             continue;
         }
-        std::vector<SceneObject*> tree;
-        CollectTree(r, tree);
-        std::erase(m_Templates->m_Roots, r);
-        scene->m_Roots.push_back(r);
-        for (SceneObject* x : tree) x->m_Scene = scene;
+        MoveRootToScene(r, scene);
         moved.push_back(r);
     }
     ActivateTrees(moved);
@@ -460,24 +402,25 @@ void Engine::ActivateTrees(std::span<SceneObject* const> roots) {
         Component* c = list[i].Get();
         // An earlier step may have destroyed or deactivated it.
         if (!c || !c->m_Owner || !c->m_Owner->ActiveInHierarchy() || c->IsPendingDestroy()) continue;
-        if (!c->m_Awake) {
-            c->m_Awake = true;
-            RunGuarded(*c, "Wake", [&] { c->Wake(); });
-        }
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
-                                                   b->m_Owner->ActiveInHierarchy())
-            Enable(b);
+        WakeAndEnable(c);
     }
+}
+
+void Engine::WakeAndEnable(Component* c) {
+    if (!c->m_Awake) {
+        c->m_Awake = true;
+        RunGuarded(*c, "Wake", [&] { c->Wake(); });
+    }
+    // Waking may have destroyed, disabled or deactivated it.
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
+                                               b->m_Owner->ActiveInHierarchy())
+        Enable(b);
 }
 
 void Engine::OnComponentAdded(Component* c) {
     SceneObject* o = c->m_Owner;
     if (!o->m_Scene || o->m_Scene->m_Template || !o->ActiveInHierarchy()) return;
-    c->m_Awake = true;
-    RunGuarded(*c, "Wake", [&] { c->Wake(); });
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsDestroyed() && b->m_Enabled && !b->m_Running &&
-                                               o->ActiveInHierarchy())
-        Enable(b);
+    WakeAndEnable(c);
 }
 
 void Engine::OnActiveChanged(SceneObject* o, bool wasActiveInHierarchy) {
@@ -503,11 +446,7 @@ void Engine::OnEnabledChanged(Behaviour* b) {
     SceneObject* o = b->m_Owner;
     if (!o || !o->m_Scene || o->m_Scene->m_Template || !o->ActiveInHierarchy()) return;
     if (b->m_Enabled && !b->m_Running) {
-        if (!b->m_Awake) {
-            b->m_Awake = true;
-            RunGuarded(*b, "Wake", [&] { b->Wake(); });
-        }
-        if (b->m_Enabled && !b->m_Running && !b->IsDestroyed()) Enable(b);
+        WakeAndEnable(b);
     } else if (!b->m_Enabled && b->m_Running) {
         Disable(b);
     }
@@ -578,175 +517,6 @@ void Engine::Step(float frameTime) {
     m_InFrame = false;
     ReleaseMemory();
     ForSystems([](EngineSystem& s) { s.EndFrame(); });
-}
-
-// ---- copies ----
-
-SceneObject* Engine::CloneTree(const SceneObject* src, std::vector<std::pair<const Object*, Object*>>& map) {
-    auto o = std::unique_ptr<SceneObject>(new SceneObject());
-    SceneObject* dst = o.get();
-    dst->SetName(src->Name());
-    dst->m_Tag = src->m_Tag;
-    dst->m_Layer = src->m_Layer;
-    dst->m_ActiveSelf = src->m_ActiveSelf;
-    map.emplace_back(src, dst);
-    map.emplace_back(src->GetTransform(), dst->GetTransform());
-    CopyFields(*src->GetTransform(), *dst->GetTransform());
-    for (auto& c : src->m_Components) {
-        if (c.get() == src->GetTransform() || c->IsDestroyed()) continue;
-        std::unique_ptr<Object> made = c->CreateSameType();
-        auto* copy = dynamic_cast<Component*>(made.get());
-        if (!copy) {
-            Log::Error(std::string("Instantiate: component type '") + c->TypeName() + "' is not registered; left out",
-                       src);
-            continue;
-        }
-        made.release();
-        CopyFields(*c, *copy);
-        if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(copy)->m_Enabled = sb->m_Enabled;
-        copy->m_Owner = dst;
-        dst->m_Components.emplace_back(copy);
-        map.emplace_back(c.get(), copy);
-    }
-    // Children are registered by the caller together with the root.
-    m_Objects.push_back(std::move(o));
-    for (Transform* child : src->GetTransform()->Children()) {
-        SceneObject* cc = CloneTree(child->GetSceneObject(), map);
-        dst->GetTransform()->AttachChild(cc->GetTransform(), dst->GetTransform()->ChildCount());
-    }
-    return dst;
-}
-
-SceneObject* Engine::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
-    Object* made = InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, worldPositionStays,
-                                            nullptr, nullptr);
-    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
-}
-
-SceneObject* Engine::Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent) {
-    Object* made =
-        InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, false, &position, &rotation);
-    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
-}
-
-SceneObject* Engine::InstantiateForLoading(const SceneObject* original, Transform* parent) {
-    Object* made = InstantiateComponentTree(original ? original->GetTransform() : nullptr, parent, false, nullptr,
-                                            nullptr, false);
-    return made ? static_cast<Transform*>(made)->GetSceneObject() : nullptr;
-}
-
-Object* Engine::InstantiateComponentTree(const Component* c, Transform* parent, bool worldStays, const Vector3* pos,
-                                         const Quaternion* rot, bool afterLoad) {
-    if (!IsLive(c) || !c->m_Owner) {
-        Log::Error("Instantiate: the template is none or destroyed");
-        return nullptr;
-    }
-    if (parent && !IsLive(parent)) {
-        Log::Error("Instantiate: the parent is destroyed");
-        return nullptr;
-    }
-    const SceneObject* src = c->m_Owner;
-    const Transform* srcT = src->GetTransform();
-    const Vector3 srcPos = srcT->Position();
-    const Quaternion srcRot = srcT->Rotation();
-    std::vector<std::pair<const Object*, Object*>> pairs;
-    SceneObject* root = CloneTree(src, pairs);
-    std::unordered_map<const Object*, Object*> map(pairs.begin(), pairs.end());
-    for (auto& [from, to] : pairs)
-        if (dynamic_cast<Component*>(to)) RemapReferences(*to, map);
-    // A copy is a store and a load: caches built from stored fields are rebuilt before anything wakes.
-    if (afterLoad)
-        for (auto& [from, to] : pairs)
-            if (dynamic_cast<Component*>(to)) to->OnAfterLoad();
-
-    Scene* scene = parent ? parent->GetSceneObject()->m_Scene : (m_ActiveScene ? m_ActiveScene : CreateScene("Untitled"));
-    std::vector<SceneObject*> tree;
-    CollectTree(root, tree);
-    for (SceneObject* o : tree) o->m_Scene = scene;
-    Transform* rt = root->GetTransform();
-    if (parent) {
-        parent->AttachChild(rt, parent->ChildCount());
-        if (pos) {
-            rt->SetPosition(*pos);
-            rt->SetRotation(*rot);
-        } else if (worldStays) {
-            rt->SetPosition(srcPos);
-            rt->SetRotation(srcRot);
-        }
-    } else {
-        scene->m_Roots.push_back(root);
-        rt->SetLocalPosition(pos ? *pos : srcPos);
-        rt->SetLocalRotation(pos ? *rot : srcRot);
-    }
-    ActivateTree(root);
-    Object* result = map[c];
-    return IsLive(result) || (result && !result->IsDestroyed()) ? result : nullptr;
-}
-
-Component* Engine::CopyComponent(const Component* source, SceneObject* target) {
-    if (!IsLive(source) || !IsLive(target)) {
-        Log::Error("CopyComponent: the source or the target is none or destroyed");
-        return nullptr;
-    }
-    if (auto* t = dynamic_cast<const Transform*>(source)) {
-        CopyFields(*t, *target->GetTransform());
-        return target->GetTransform();
-    }
-    std::unique_ptr<Object> made = source->CreateSameType();
-    auto* copy = dynamic_cast<Component*>(made.get());
-    if (!copy) {
-        Log::Error(std::string("CopyComponent: type '") + source->TypeName() + "' is not registered");
-        return nullptr;
-    }
-    made.release();
-    CopyFields(*source, *copy);
-    copy->OnAfterLoad();
-    if (auto* sb = dynamic_cast<const Behaviour*>(source)) static_cast<Behaviour*>(copy)->m_Enabled = sb->Enabled();
-    target->AttachComponent(std::unique_ptr<Component>(copy));
-    return copy;
-}
-
-// ---- finding ----
-
-void Engine::ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& f) const {
-    std::vector<SceneObject*> stack;
-    auto visit = [&](Scene* s) {
-        if (!s || s->m_Template || !s->m_Loaded) return;
-        for (auto it = s->m_Roots.rbegin(); it != s->m_Roots.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            if (o->IsDestroyed()) continue;
-            if (!includeInactive && !o->m_ActiveSelf) continue;
-            f(*o);
-            auto& ch = o->GetTransform()->Children();
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->GetSceneObject());
-        }
-    };
-    // The active scene first, then the others in load order.
-    visit(m_ActiveScene);
-    for (auto& s : m_Scenes)
-        if (s.get() != m_ActiveScene) visit(s.get());
-}
-
-SceneObject* Engine::Find(std::string_view nameOrPath) const {
-    SceneObject* found = nullptr;
-    const auto slash = nameOrPath.find('/');
-    if (slash == std::string_view::npos) {
-        ForEachObject(false, [&](SceneObject& o) {
-            if (!found && o.Name() == nameOrPath) found = &o;
-        });
-        return found;
-    }
-    const std::string_view first = nameOrPath.substr(0, slash);
-    const std::string_view rest = nameOrPath.substr(slash + 1);
-    ForEachObject(false, [&](SceneObject& o) {
-        if (found || o.GetTransform()->Parent() || o.Name() != first) return;
-        if (Transform* t = o.GetTransform()->Find(rest); t && t->GetSceneObject()->ActiveInHierarchy())
-            found = t->GetSceneObject();
-    });
-    return found;
 }
 
 // ---- application ----

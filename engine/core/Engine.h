@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/PassList.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -136,24 +137,11 @@ public:
 private:
     Engine();
     ~Engine();
-    struct PassEntry {
-        Behaviour* behaviour;
-        int order;
-        uint64_t seq;
-    };
-    struct PassList {
-        std::vector<PassEntry> entries;
-        std::vector<PassEntry> pending;  // added while the pass runs
-        int iterating = 0;
-        bool holes = false;
-        void Add(Behaviour* b, int order, uint64_t seq);
-        void Remove(Behaviour* b);
-        template <class F>
-        void Run(F&& f);
-        void Clear();
-    };
-
     void Enable(Behaviour* b);
+    // Wakes c when it has not woken, then enables it when it is a behaviour that should run.
+    void WakeAndEnable(Component* c);
+    // Out of the tick, physics-tick and late-tick passes.
+    void LeavePasses(Behaviour* b);
     void ActivateTrees(std::span<SceneObject* const> roots);
     void Disable(Behaviour* b);
     void RunBeginPass();
@@ -161,6 +149,13 @@ private:
     void CollectTree(SceneObject* root, std::vector<SceneObject*>& out) const;
     void DestroyObjectNow(SceneObject* o);
     void DestroyComponentNow(Component* c);
+    // By kind: a scene object with its tree, a component, or a plain object such as an asset.
+    void DestroyNow(Object* object);
+    // Takes root from its scene's roots and makes it, with its tree, a root of `scene`.
+    void MoveRootToScene(SceneObject* root, Scene* scene);
+    void SetTreeScene(SceneObject* root, Scene* scene);
+    // A detached copy of the stored fields and enabled flag; none when the type is not registered.
+    Component* CopyOf(const Component& source);
     void Register(std::unique_ptr<SceneObject> o, Scene* scene);
     void ReleaseMemory();
     SceneObject* CloneTree(const SceneObject* src, std::vector<std::pair<const Object*, Object*>>& map);

@@ -407,36 +407,22 @@ void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap, WaitKind kind) 
     std::make_heap(heap.begin(), heap.end(), Later);
 }
 
-void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime) {
-    // Stopped routines leave their timers behind; sweep them once they are half the heaps.
-    if (m_StaleTimers > 64 && m_StaleTimers * 2 > m_GameTimers.size() + m_RealTimers.size()) {
-        DropStaleTimers(m_GameTimers, WaitKind::GameSeconds);
-        DropStaleTimers(m_RealTimers, WaitKind::RealSeconds);
-        m_StaleTimers = 0;
-    }
+template <class Take, class Due>
+void RoutineScheduler::ResumeInStartOrder(Take&& take, Due&& due) {
     // Routines suspending during the pass go into fresh queues: they wait for the next one.
     std::vector<uint64_t> walk = std::move(m_Walk), late = std::move(m_Late);
-    m_NextFrame.TakeInto(walk, late);
-    TakeDueTimers(m_GameTimers, WaitKind::GameSeconds, gameTime, frame, late);
-    TakeDueTimers(m_RealTimers, WaitKind::RealSeconds, realTime, frame, late);
+    take(walk, late);
     std::sort(late.begin(), late.end());
-
     size_t i = 0, j = 0;
     while (i < walk.size() || j < late.size()) {
         const uint64_t id = j == late.size() || (i < walk.size() && walk[i] < late[j]) ? walk[i++] : late[j++];
         State* s = Find(id);
-        if (!s || s->done || s->running) continue;
-        if (s->wait == WaitKind::NextFrame && frame <= s->frame) {
-            m_NextFrame.Push(id);  // suspended earlier in this frame
-            continue;
-        }
-        if (s->wait != WaitKind::NextFrame && s->wait != WaitKind::GameSeconds && s->wait != WaitKind::RealSeconds)
-            continue;
+        if (!s || s->done || s->running || !due(id, *s)) continue;
         if (!s->owner) {
             Finish(*s);
             continue;
         }
-        if (s->step) Step(*s, frame);
+        if (s->step) Step(*s);
         else Resume(*s);
     }
     walk.clear();
@@ -445,7 +431,29 @@ void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime)
     m_Late = std::move(late);
 }
 
-void RoutineScheduler::Step(State& s, int frame) {
+void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime) {
+    // Stopped routines leave their timers behind; sweep them once they are half the heaps.
+    if (m_StaleTimers > 64 && m_StaleTimers * 2 > m_GameTimers.size() + m_RealTimers.size()) {
+        DropStaleTimers(m_GameTimers, WaitKind::GameSeconds);
+        DropStaleTimers(m_RealTimers, WaitKind::RealSeconds);
+        m_StaleTimers = 0;
+    }
+    ResumeInStartOrder(
+        [&](std::vector<uint64_t>& walk, std::vector<uint64_t>& late) {
+            m_NextFrame.TakeInto(walk, late);
+            TakeDueTimers(m_GameTimers, WaitKind::GameSeconds, gameTime, frame, late);
+            TakeDueTimers(m_RealTimers, WaitKind::RealSeconds, realTime, frame, late);
+        },
+        [&](uint64_t id, const State& s) {
+            if (s.wait == WaitKind::NextFrame && frame <= s.frame) {
+                m_NextFrame.Push(id);  // suspended earlier in this frame
+                return false;
+            }
+            return s.wait == WaitKind::NextFrame || s.wait == WaitKind::GameSeconds || s.wait == WaitKind::RealSeconds;
+        });
+}
+
+void RoutineScheduler::Step(State& s) {
     s.wait = WaitKind::None;
     s.running = true;
     bool more = false;
@@ -465,7 +473,7 @@ void RoutineScheduler::Step(State& s, int frame) {
     }
     if (more) {
         s.wait = WaitKind::NextFrame;
-        s.frame = frame;
+        s.frame = Time::FrameCount();
         m_NextFrame.Push(s.id);
         return;
     }
@@ -476,28 +484,15 @@ void RoutineScheduler::Step(State& s, int frame) {
 
 void RoutineScheduler::RunEndOfFramePass() {
     const uint64_t serial = ++m_EofSerial;
-    std::vector<uint64_t> walk = std::move(m_Walk), late = std::move(m_Late);
-    m_EndOfFrame.TakeInto(walk, late);
-    std::sort(late.begin(), late.end());
-    size_t i = 0, j = 0;
-    while (i < walk.size() || j < late.size()) {
-        const uint64_t id = j == late.size() || (i < walk.size() && walk[i] < late[j]) ? walk[i++] : late[j++];
-        State* s = Find(id);
-        if (!s || s->done || s->running || s->wait != WaitKind::EndOfFrame) continue;
-        if (s->eofSerial >= serial) {
-            m_EndOfFrame.Push(id);
-            continue;
-        }
-        if (!s->owner) {
-            Finish(*s);
-            continue;
-        }
-        Resume(*s);
-    }
-    walk.clear();
-    late.clear();
-    m_Walk = std::move(walk);
-    m_Late = std::move(late);
+    ResumeInStartOrder([&](std::vector<uint64_t>& walk, std::vector<uint64_t>& late) { m_EndOfFrame.TakeInto(walk, late); },
+                       [&](uint64_t id, const State& s) {
+                           if (s.wait != WaitKind::EndOfFrame) return false;
+                           if (s.eofSerial >= serial) {
+                               m_EndOfFrame.Push(id);
+                               return false;
+                           }
+                           return true;
+                       });
 }
 
 }  // namespace fl

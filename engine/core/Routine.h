@@ -199,7 +199,7 @@ private:
     State& Allocate();
     void Release(State& s);
     void Resume(State& s);
-    void Step(State& s, int frame);
+    void Step(State& s);
     void Settle(State& s);
     void Finish(State& s);
     void LeaveWaitedRoutine(State& s);
@@ -210,6 +210,10 @@ private:
     void RemoveOwner(OwnerEntry& e);
     void TakeDueTimers(std::vector<Timer>& heap, WaitKind kind, double now, int frame, std::vector<uint64_t>& due);
     void DropStaleTimers(std::vector<Timer>& heap, WaitKind kind);
+    // Takes a pass's routines (take fills the walk in start order and the late ones unsorted),
+    // then resumes, in start order, each live one that due(state) accepts.
+    template <class Take, class Due>
+    void ResumeInStartOrder(Take&& take, Due&& due);
 
     std::vector<std::unique_ptr<State[]>> m_Chunks;  // fixed-size blocks: states never move
     uint32_t m_SlotCount = 0;

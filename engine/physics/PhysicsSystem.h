@@ -197,6 +197,8 @@ private:
     void Refilter();
     void ResolveAttachments();
     void Attach(Collider& c, Rigidbody* body);
+    // Takes c out of the body's compound and wheels; the body is rebuilt before Bullet sees it again.
+    void LeaveBody(Collider& c, Rigidbody& body);
     bool BuildShape(Collider& c);
     ShapeKey KeyFor(const Collider& c) const;
     void SyncCollider(Collider& c);
@@ -208,6 +210,8 @@ private:
     void UpdateContacts();
     void DispatchEvents();
     void EndContactsOf(const Collider& c);
+    // An end delivered later in this contact pass.
+    void QueueEnd(const Pair& p);
     void Deliver(Phase phase, const Pair& p);
     void DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA, Scratch& s);
     Scratch& ScratchAt(int depth);

@@ -228,6 +228,8 @@ fl::Bounds ParticleSystem::Bounds() const {
 void ParticleSystem::OnEnabled() {
     Renderer::OnEnabled();
     RenderSystem::Get().AddParticleSystem(this);
+    // The pool is made here, at level load, so the first Play (a crash, a landing) allocates nothing.
+    EnsurePool();
     if (PlayOnAwake) Play();
 }
 

@@ -1,3 +1,6 @@
+// The preference store on SQLite: opening and classifying a file (open, busy, unwritable, damaged),
+// the read-only snapshot, moving a damaged file aside, and the prepared reads and writes. One
+// concept, kept in one file because each open path decides what the write path may do next.
 #include "engine/storage/Prefs.h"
 
 #include <sqlite3.h>
@@ -574,13 +577,21 @@ PreferenceStore& Prefs::Store() {
     return *store;
 }
 
+namespace {
+uint64_t g_Revision = 0;
+}  // namespace
+
+uint64_t Prefs::Revision() { return g_Revision; }
+
 bool Prefs::Open(const std::string& path) {
+    ++g_Revision;
     Current().reset();
     Attach(std::make_unique<PreferenceStore>(path));
     return Current()->IsPersistent();
 }
 
 void Prefs::Close() {
+    ++g_Revision;
     auto& store = Current();
     if (store && !store->IsPersistent())
         Log::Error("Progress of this session was not kept: preferences could not be written to " +
@@ -593,12 +604,27 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store()
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Store().GetString(key, defaultValue);
 }
-void Prefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
-void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+void Prefs::SetInt(std::string_view key, int32_t value) {
+    ++g_Revision;
+    Store().SetInt(key, value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    ++g_Revision;
+    Store().SetFloat(key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    ++g_Revision;
+    Store().SetString(key, value);
+}
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::DeleteKey(std::string_view key) {
+    ++g_Revision;
+    Store().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+    ++g_Revision;
+    Store().DeleteAll();
+}
 void Prefs::Save() { Store().Flush(); }
 
 }  // namespace fl

@@ -112,6 +112,9 @@ public:
     static void Close();
     // The store in use, opening the default one if none is.
     static PreferenceStore& Store();
+    // Grows on every write, delete, open and close through this facade, so callers that keep values
+    // in memory can tell when theirs may be stale.
+    static uint64_t Revision();
 };
 
 }  // namespace fl

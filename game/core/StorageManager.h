@@ -1,5 +1,5 @@
 #pragma once
-// The player's progress and switches, read from and written straight to the preference store.
+// The player's progress and switches, kept in memory and written straight through to the preference store.
 #include <cstdint>
 
 #include "engine/core/Event.h"

@@ -70,6 +70,7 @@ bool RaycastLineDrawer::IsSelected() const {
 // ---- Colours -------------------------------------------------------------------------------------
 
 void RaycastLineDrawer::OnEnabled() {
+    PrepareParachute();
     SetReference();
     if (m_DrawTrailFX) m_DrawTrailFX->GetTransform()->SetPosition(GetTransform()->Position());
 }
@@ -326,10 +327,22 @@ void RaycastLineDrawer::Accident(const fl::Vector3& i_Point) {
     }
 }
 
+void RaycastLineDrawer::PrepareParachute() {
+    if (!m_Parachute || m_ReadyParachute) return;
+    fl::SceneObject* copy = fl::Instantiate(m_Parachute.Get(), GetTransform()->Parent());
+    if (!copy) return;
+    copy->SetActive(false);
+    m_ReadyParachute = copy;
+}
+
 void RaycastLineDrawer::SpawnParachute(const fl::Vector3& i_Offset) {
     if (!m_Parachute) return;
     fl::Transform* t = GetTransform();
-    fl::SceneObject* parachute = fl::Instantiate(m_Parachute.Get(), t->Parent());
+    fl::SceneObject* parachute = m_ReadyParachute.Get();
+    m_ReadyParachute = nullptr;
+    // A second crash of the same plane (or a copy lost meanwhile) copies the template as before.
+    if (parachute) parachute->SetActive(true);
+    else parachute = fl::Instantiate(m_Parachute.Get(), t->Parent());
     if (!parachute) return;
     fl::Transform* pt = parachute->GetTransform();
     pt->SetPosition(t->Position() - i_Offset + t->Up() * 2.0f);

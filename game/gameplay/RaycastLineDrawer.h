@@ -106,6 +106,7 @@ private:
     void CollectKey();
     void Accident(const fl::Vector3& i_Point);
     void SpawnParachute(const fl::Vector3& i_Offset);
+    void PrepareParachute();
     void ReachFinishLine(fl::Collider& other);
     Level* CurrentLevel() const;
 
@@ -125,6 +126,9 @@ private:
     fl::Ref<fl::Rigidbody> m_Rigidbody;
     float m_AccidentForce = 0;
     fl::Ref<fl::SceneObject> m_Parachute;
+    // A copy of m_Parachute made when the plane is enabled and kept inactive, so a crash opens it
+    // without copying objects in the frame.
+    fl::Ref<fl::SceneObject> m_ReadyParachute;
     bool m_IsDead = false;
     fl::Vector3 m_LastPoint;
     int LinesSmothingFactor = 0;

@@ -13,6 +13,7 @@
 
 #include "FuzzCheck.h"
 #include "engine/assets/Asset.h"
+#include "support/SaveProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -27,41 +28,8 @@
 
 namespace {
 
-struct Tuning {
-    int Steps = 2;
-    std::string Label = "tuning";
-    template <class V>
-    void Fields(V& v) {
-        v("Steps", Steps);
-        v("Label", Label);
-    }
-};
-
-// One field of each kind a save carries.
-class FuzzProbe : public fl::Asset {
-    FL_OBJECT(FuzzProbe, fl::Asset)
-public:
-    template <class V>
-    void Fields(V& v) {
-        v("Count", Count);
-        v("Speed", Speed);
-        v("Flag", Flag);
-        v("State", State);
-        v("Offset", Offset);
-        v("Numbers", Numbers);
-        v("Tuning", Tuning);
-        v("Text", Text);
-    }
-    int Count = 3;
-    float Speed = 1.5f;
-    bool Flag = true;
-    GameStates State = GameStates::Idle;
-    fl::Vector3 Offset{1, 2, 3};
-    std::vector<int> Numbers{1, 2};
-    ::Tuning Tuning;
-    std::string Text = "hello";
-};
-FL_REGISTER(FuzzProbe)
+using savetest::SaveProbe;
+using savetest::Tuning;
 
 IOManager* g_IO = nullptr;
 std::string g_Folder;
@@ -76,7 +44,7 @@ void WriteSave(const std::string& name, std::string_view bytes) {
 // Loads the save `bytes` into a probe and holds the load to its promises.
 void CheckLoad(std::string_view bytes) {
     WriteSave("probe", bytes);
-    FuzzProbe probe;
+    SaveProbe probe;
     const std::string before = Fields(probe);
     if (!g_IO->Load("probe", probe)) {
         FUZZ_CHECK(Fields(probe) == before, "a failed load changed fields: " + Fields(probe));
@@ -84,7 +52,7 @@ void CheckLoad(std::string_view bytes) {
     }
     const std::string loaded = Fields(probe);
     FUZZ_CHECK(g_IO->Save("again", probe), "what was loaded cannot be saved: " + loaded);
-    FuzzProbe back;
+    SaveProbe back;
     back.Count = -1;
     back.Text = "other";
     FUZZ_CHECK(g_IO->Load("again", back), "a save of loaded fields does not load: " + loaded);

@@ -1,3 +1,6 @@
+// The OpenGL drawer behind RenderSystem: shader programs, mesh uploads and streamed vertices, batched
+// draw commands per pass, read-back and screenshots. One concept; the passes share the GL state and
+// the upload cache set up here, so splitting them would only spread that state over several files.
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include <epoxy/gl.h>

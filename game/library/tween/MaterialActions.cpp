@@ -24,16 +24,10 @@ fl::Material* OwnMaterialOf(fl::Transform* t) {
 
 ColorMaterial::ColorMaterial(fl::Transform* _target, fl::Color _endValue, float _duration, float _delay,
                              EaseMethod _easingMethod, Callback _onComplete)
-    : OrvaneOperation(std::move(_easingMethod)),
-      OnComplete(std::move(_onComplete)),
-      target(OwnMaterialOf(_target)),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {
+    : ValueOperation(OwnMaterialOf(_target), fl::Color::White(), _endValue, _duration, _delay, std::move(_easingMethod),
+                     std::move(_onComplete)) {
     startValue = target ? target->Color() : fl::Color::White();
 }
-
-fl::Routine ColorMaterial::Execute() { return RunSteps(Keep(*this)); }
 
 void ColorMaterial::Step(float e) { target->SetColor(fl::Color::Lerp(startValue, endValue, e)); }
 

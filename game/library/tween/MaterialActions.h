@@ -12,31 +12,23 @@
 #include "engine/ui/Image.h"
 #include "game/library/tween/Gradient.h"
 #include "game/library/tween/OrvaneOperation.h"
+#include "game/library/tween/ValueOperation.h"
 
 namespace OrvaneLibrary::Core::Actions {
 
 // Main colour of the material instance of the mesh renderer on the target's object (the renderer's
 // own copy, so others sharing the material are left alone), eased fraction limited to 0..1. Without
 // a mesh renderer the operation logs an error and its routine ends at once.
-class ColorMaterial : public OrvaneOperation, public IOrvaneOperation {
+class ColorMaterial : public ValueOperation<ColorMaterial, fl::Material, fl::Color> {
 public:
     ColorMaterial(fl::Transform* _target, fl::Color _endValue, float _duration, float _delay,
                   EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr);
-    fl::Routine Execute() override;
-
-    fl::Color startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "ColorMaterial";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Material> target;
-    const fl::Color endValue;
-    const float duration;
-    const float delay;
 };
 
 namespace Gradients {

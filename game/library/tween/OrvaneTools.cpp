@@ -1,7 +1,9 @@
 #include "game/library/tween/OrvaneTools.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,6 +61,20 @@ fl::RectTransform* UiElement(Transform* target, const char* function) {
     fl::RectTransform* rect = fl::RectTransform::Of(target->GetSceneObject());
     if (!rect) fl::Log::Error(kNotUi);
     return rect;
+}
+
+// Builds an operation on the target's UI rectangle (PositionUI) or on its transform (the rotations),
+// replacing the captured start value when one is given.
+template <class Op, class... Args>
+RoutineHandle BuildUi(const char* function, Transform* target, const std::optional<decltype(Op::startValue)>& start,
+                      Args&&... args) {
+    fl::RectTransform* rect = UiElement(target, function);
+    if (!rect) return {};
+    std::shared_ptr<Op> op;
+    if constexpr (std::is_same_v<Op, A::PositionUI>) op = std::make_shared<Op>(rect, std::forward<Args>(args)...);
+    else op = std::make_shared<Op>(rect->GetTransform(), std::forward<Args>(args)...);
+    if (start) op->startValue = *start;
+    return Start(op);
 }
 
 // The first colour component on the target's object: image, sprite renderer, text (when allowed).
@@ -294,52 +310,36 @@ RoutineHandle OrvaneTools::ShakingUI(Transform* target, float intensity, int nbr
 }
 RoutineHandle OrvaneTools::PositionUI(Transform* target, fl::Vector2 endValue, float duration, float delay,
                                       EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "PositionUI");
-    if (!rect) return {};
-    return Start(std::make_shared<A::PositionUI>(rect, endValue, duration, delay, std::move(_easeMethod),
-                                                 std::move(onComplete), false));
+    return BuildUi<A::PositionUI>("PositionUI", target, {}, endValue, duration, delay, std::move(_easeMethod),
+                                  std::move(onComplete), false);
 }
 RoutineHandle OrvaneTools::PositionUI(Transform* target, fl::Vector2 startValue, fl::Vector2 endValue,
                                       float duration, float delay, EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "PositionUI");
-    if (!rect) return {};
-    auto op = std::make_shared<A::PositionUI>(rect, endValue, duration, delay, std::move(_easeMethod),
-                                              std::move(onComplete), false);
-    op->startValue = startValue;
-    return Start(op);
+    return BuildUi<A::PositionUI>("PositionUI", target, startValue, endValue, duration, delay, std::move(_easeMethod),
+                                  std::move(onComplete), false);
 }
 RoutineHandle OrvaneTools::PositionAddUI(Transform* target, Vector3 endValue, float duration, float delay,
                                          EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "PositionAddUI");
-    if (!rect) return {};
-    return Start(std::make_shared<A::PositionUI>(rect, fl::Vector2(endValue.x, endValue.y), duration, delay,
-                                                 std::move(_easeMethod), std::move(onComplete), true));
+    return BuildUi<A::PositionUI>("PositionAddUI", target, {}, fl::Vector2(endValue.x, endValue.y), duration, delay,
+                                  std::move(_easeMethod), std::move(onComplete), true);
 }
 RoutineHandle OrvaneTools::EulerUI(Transform* target, float endValue, float duration) {
     return EulerUI(target, endValue, duration, 0.0f, nullptr, nullptr);
 }
 RoutineHandle OrvaneTools::EulerUI(Transform* target, float endValue, float duration, float delay,
                                    EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "EulerUI");
-    if (!rect) return {};
-    return Start(std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
-                                                 std::move(_easeMethod), std::move(onComplete), false));
+    return BuildUi<A::RotationUI>("EulerUI", target, {}, endValue, duration, delay, std::move(_easeMethod),
+                                  std::move(onComplete), false);
 }
 RoutineHandle OrvaneTools::EulerUI(Transform* target, float startValue, float endValue, float duration, float delay,
                                    EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "EulerUI");
-    if (!rect) return {};
-    auto op = std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
-                                              std::move(_easeMethod), std::move(onComplete), false);
-    op->startValue = Quaternion::Euler(0, 0, startValue);
-    return Start(op);
+    return BuildUi<A::RotationUI>("EulerUI", target, Quaternion::Euler(0, 0, startValue), endValue, duration, delay,
+                                  std::move(_easeMethod), std::move(onComplete), false);
 }
 RoutineHandle OrvaneTools::EulerAddUI(Transform* target, float endValue, float duration, float delay,
                                       EaseMethod _easeMethod, Callback onComplete) {
-    fl::RectTransform* rect = UiElement(target, "EulerAddUI");
-    if (!rect) return {};
-    return Start(std::make_shared<A::RotationUI>(rect->GetTransform(), endValue, duration, delay,
-                                                 std::move(_easeMethod), std::move(onComplete), true));
+    return BuildUi<A::RotationUI>("EulerAddUI", target, {}, endValue, duration, delay, std::move(_easeMethod),
+                                  std::move(onComplete), true);
 }
 
 // Material colours

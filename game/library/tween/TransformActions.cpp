@@ -31,18 +31,12 @@ fl::Vector3 Curved(const fl::Vector3& from, const fl::Vector3& to, const BezierC
 // Position
 
 Position::Position(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay,
-                   std::optional<BezierCurve> _bezierCurve, EaseMethod _easingMethod, Callback _onComplete,
-                   bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(WorldPositionOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? _endValue + startValue : _endValue),
-      duration(_duration),
-      delay(_delay),
+                   std::optional<BezierCurve> _bezierCurve, EaseMethod _easingMethod, Callback _onComplete, bool isAdd)
+    : ValueOperation(
+          _target, WorldPositionOf(_target),
+          [&](const fl::Vector3& start) { return isAdd ? _endValue + start : _endValue; }, _duration, _delay,
+          std::move(_easingMethod), std::move(_onComplete)),
       bezierCurve(_bezierCurve) {}
-
-fl::Routine Position::Execute() { return RunSteps(Keep(*this)); }
 
 void Position::Step(float e) {
     target->SetPosition(bezierCurve ? Curved(startValue, endValue, *bezierCurve, e) : Straight(startValue, endValue, e));
@@ -55,16 +49,11 @@ void Position::Finish() { target->SetPosition(endValue); }
 LocalPosition::LocalPosition(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay,
                              std::optional<BezierCurve> _bezierCurve, EaseMethod _easingMethod, Callback _onComplete,
                              bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(LocalPositionOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? _endValue + startValue : _endValue),
-      duration(_duration),
-      delay(_delay),
+    : ValueOperation(
+          _target, LocalPositionOf(_target),
+          [&](const fl::Vector3& start) { return isAdd ? _endValue + start : _endValue; }, _duration, _delay,
+          std::move(_easingMethod), std::move(_onComplete)),
       bezierCurve(_bezierCurve) {}
-
-fl::Routine LocalPosition::Execute() { return RunSteps(Keep(*this)); }
 
 void LocalPosition::Step(float e) {
     e = fl::Mathf::Min(e, 1.0f);
@@ -78,15 +67,10 @@ void LocalPosition::Finish() { target->SetLocalPosition(endValue); }
 
 Rotation::Rotation(fl::Transform* _target, fl::Quaternion _endValue, float _duration, float _delay,
                    EaseMethod _easingMethod, Callback _onComplete, bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(WorldRotationOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? _endValue * startValue : _endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine Rotation::Execute() { return RunSteps(Keep(*this)); }
+    : ValueOperation(
+          _target, WorldRotationOf(_target),
+          [&](const fl::Quaternion& start) { return isAdd ? _endValue * start : _endValue; }, _duration, _delay,
+          std::move(_easingMethod), std::move(_onComplete)) {}
 
 void Rotation::Step(float e) { target->SetRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
 
@@ -96,15 +80,10 @@ void Rotation::Finish() { target->SetRotation(endValue); }
 
 LocalRotation::LocalRotation(fl::Transform* _target, fl::Quaternion _endValue, float _duration, float _delay,
                              EaseMethod _easingMethod, Callback _onComplete, bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(LocalRotationOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? _endValue * startValue : _endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine LocalRotation::Execute() { return RunSteps(Keep(*this)); }
+    : ValueOperation(
+          _target, LocalRotationOf(_target),
+          [&](const fl::Quaternion& start) { return isAdd ? _endValue * start : _endValue; }, _duration, _delay,
+          std::move(_easingMethod), std::move(_onComplete)) {}
 
 void LocalRotation::Step(float e) { target->SetLocalRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
 
@@ -114,15 +93,8 @@ void LocalRotation::Finish() { target->SetLocalRotation(endValue); }
 
 Scale::Scale(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay, EaseMethod _easingMethod,
              Callback _onComplete)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(LocalScaleOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine Scale::Execute() { return RunSteps(Keep(*this)); }
+    : ValueOperation(_target, LocalScaleOf(_target), _endValue, _duration, _delay, std::move(_easingMethod),
+                     std::move(_onComplete)) {}
 
 void Scale::Step(float e) { target->SetLocalScale(Straight(startValue, endValue, e)); }
 

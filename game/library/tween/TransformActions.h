@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "game/library/tween/BezierCurve.h"
 #include "game/library/tween/OrvaneOperation.h"
+#include "game/library/tween/ValueOperation.h"
 
 namespace OrvaneLibrary::Core::Actions {
 
@@ -17,14 +18,11 @@ using MathTools::BezierCurve;
 
 // World position. With a curve the eased fraction is not limited, so overshooting eases follow
 // the curve past its ends; the straight path limits it to 0..1.
-class Position : public OrvaneOperation, public IOrvaneOperation {
+class Position : public ValueOperation<Position, fl::Transform, fl::Vector3> {
 public:
     Position(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay,
              std::optional<BezierCurve> _bezierCurve = std::nullopt, EaseMethod _easingMethod = nullptr,
              Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Vector3 startValue;
 
 private:
     friend class Core::OrvaneOperation;
@@ -32,24 +30,16 @@ private:
     void Step(float e);
     void Finish();
 
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Vector3 endValue;
-    const float duration;
-    const float delay;
     const std::optional<BezierCurve> bezierCurve;
 };
 
 // Local position. The eased fraction is limited to at most 1 on both paths (a curve can still
 // reach back before its start with an in-back ease) and to at least 0 on the straight path.
-class LocalPosition : public OrvaneOperation, public IOrvaneOperation {
+class LocalPosition : public ValueOperation<LocalPosition, fl::Transform, fl::Vector3> {
 public:
     LocalPosition(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay,
                   std::optional<BezierCurve> _bezierCurve = std::nullopt, EaseMethod _easingMethod = nullptr,
                   Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Vector3 startValue;
 
 private:
     friend class Core::OrvaneOperation;
@@ -57,79 +47,47 @@ private:
     void Step(float e);
     void Finish();
 
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Vector3 endValue;
-    const float duration;
-    const float delay;
     const std::optional<BezierCurve> bezierCurve;
 };
 
 // World rotation, normalised interpolation. The start is rebuilt from the world Euler angles.
 // With isAdd the given rotation is applied after the start one, about the parent's axes.
-class Rotation : public OrvaneOperation, public IOrvaneOperation {
+class Rotation : public ValueOperation<Rotation, fl::Transform, fl::Quaternion> {
 public:
     Rotation(fl::Transform* _target, fl::Quaternion _endValue, float _duration, float _delay,
              EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Quaternion startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Rotation";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Quaternion endValue;
-    const float duration;
-    const float delay;
 };
 
 // Local rotation, as Rotation; the start is rebuilt from the local Euler angles.
-class LocalRotation : public OrvaneOperation, public IOrvaneOperation {
+class LocalRotation : public ValueOperation<LocalRotation, fl::Transform, fl::Quaternion> {
 public:
     LocalRotation(fl::Transform* _target, fl::Quaternion _endValue, float _duration, float _delay,
                   EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Quaternion startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "LocalRotation";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Quaternion endValue;
-    const float duration;
-    const float delay;
 };
 
 // Local scale, eased fraction limited to 0..1.
-class Scale : public OrvaneOperation, public IOrvaneOperation {
+class Scale : public ValueOperation<Scale, fl::Transform, fl::Vector3> {
 public:
     Scale(fl::Transform* _target, fl::Vector3 _endValue, float _duration, float _delay,
           EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr);
-    fl::Routine Execute() override;
-
-    fl::Vector3 startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Scale";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Vector3 endValue;
-    const float duration;
-    const float delay;
 };
 
 // Local scale in two phases with the same ease: start -> value1 over duration1, then

@@ -20,15 +20,9 @@ fl::Color ColorOf(T* c) {
 
 PositionUI::PositionUI(fl::RectTransform* _target, fl::Vector2 _endValue, float _duration, float _delay,
                        EaseMethod _easingMethod, Callback _onComplete, bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(AnchoredOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? _endValue + startValue : _endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine PositionUI::Execute() { return RunSteps(Keep(*this)); }
+    : ValueOperation(
+          _target, AnchoredOf(_target), [&](const fl::Vector2& start) { return isAdd ? _endValue + start : _endValue; },
+          _duration, _delay, std::move(_easingMethod), std::move(_onComplete)) {}
 
 void PositionUI::Step(float e) { target->SetAnchoredPosition(fl::Vector2::Lerp(startValue, endValue, e)); }
 
@@ -36,17 +30,14 @@ void PositionUI::Finish() { target->SetAnchoredPosition(endValue); }
 
 // RotationUI
 
-RotationUI::RotationUI(fl::Transform* _target, float _endValue, float _duration, float _delay,
-                       EaseMethod _easingMethod, Callback _onComplete, bool isAdd)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(LocalRotationOf(_target)),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(isAdd ? fl::Quaternion::Euler(0, 0, _endValue) * startValue : fl::Quaternion::Euler(0, 0, _endValue)),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine RotationUI::Execute() { return RunSteps(Keep(*this)); }
+RotationUI::RotationUI(fl::Transform* _target, float _endValue, float _duration, float _delay, EaseMethod _easingMethod,
+                       Callback _onComplete, bool isAdd)
+    : ValueOperation(
+          _target, LocalRotationOf(_target),
+          [&](const fl::Quaternion& start) {
+              return isAdd ? fl::Quaternion::Euler(0, 0, _endValue) * start : fl::Quaternion::Euler(0, 0, _endValue);
+          },
+          _duration, _delay, std::move(_easingMethod), std::move(_onComplete)) {}
 
 void RotationUI::Step(float e) { target->SetLocalRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
 
@@ -108,15 +99,8 @@ void ColorImageUI::Finish() { Write(endValue); }
 
 FillImageUI::FillImageUI(fl::Image* _target, float _startValue, float _endValue, float _duration, float _delay,
                          EaseMethod _easingMethod, Callback _onComplete)
-    : OrvaneOperation(std::move(_easingMethod)),
-      startValue(_startValue),
-      OnComplete(std::move(_onComplete)),
-      target(_target),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-fl::Routine FillImageUI::Execute() { return RunSteps(Keep(*this)); }
+    : ValueOperation(_target, _startValue, _endValue, _duration, _delay, std::move(_easingMethod),
+                     std::move(_onComplete)) {}
 
 void FillImageUI::Step(float e) {
     target->SetFillAmount(startValue + (endValue - startValue) * fl::Mathf::Clamp01(e));

@@ -15,53 +15,36 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/library/tween/OrvaneOperation.h"
+#include "game/library/tween/ValueOperation.h"
 #include "game/library/tween/TransformActions.h"
 
 namespace OrvaneLibrary::Core::Actions {
 
 // Anchored position of a UI rectangle, eased fraction limited to 0..1.
-class PositionUI : public OrvaneOperation, public IOrvaneOperation {
+class PositionUI : public ValueOperation<PositionUI, fl::RectTransform, fl::Vector2> {
 public:
     PositionUI(fl::RectTransform* _target, fl::Vector2 _endValue, float _duration, float _delay,
                EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Vector2 startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "PositionUI";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::RectTransform> target;
-    const fl::Vector2 endValue;
-    const float duration;
-    const float delay;
 };
 
 // Local rotation about z (degrees), normalised interpolation. With isAdd the turn is applied after
 // the start rotation (given rotation on the left).
-class RotationUI : public OrvaneOperation, public IOrvaneOperation {
+class RotationUI : public ValueOperation<RotationUI, fl::Transform, fl::Quaternion> {
 public:
     RotationUI(fl::Transform* _target, float _endValue, float _duration, float _delay,
                EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr, bool isAdd = false);
-    fl::Routine Execute() override;
-
-    fl::Quaternion startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "RotationUI";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Transform> target;
-    const fl::Quaternion endValue;
-    const float duration;
-    const float delay;
 };
 
 // The rotation shake of Shaking, about z only, so the element wobbles in its plane.
@@ -105,25 +88,16 @@ private:
 };
 
 // Fill amount of a UI image, from the given start, eased fraction limited to 0..1.
-class FillImageUI : public OrvaneOperation, public IOrvaneOperation {
+class FillImageUI : public ValueOperation<FillImageUI, fl::Image, float> {
 public:
     FillImageUI(fl::Image* _target, float _startValue, float _endValue, float _duration, float _delay,
                 EaseMethod _easingMethod = nullptr, Callback _onComplete = nullptr);
-    fl::Routine Execute() override;
-
-    float startValue;
 
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "FillImageUI";
     void Step(float e);
     void Finish();
-
-    Callback OnComplete;
-    const fl::Ref<fl::Image> target;
-    const float endValue;
-    const float duration;
-    const float delay;
 };
 
 // A float from startValue to endValue handed to a callback each step; no target. There is no

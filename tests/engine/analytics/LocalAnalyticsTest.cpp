@@ -10,6 +10,7 @@
 
 #include "engine/analytics/LocalAnalytics.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/DataPath.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
@@ -42,6 +43,35 @@ protected:
 
     TempDir m_Data;
 };
+
+// The journal's lines are written by hand: every name must come back from a JSON reader as given,
+// and bad UTF-8 as U+FFFD, never as a line that does not parse.
+TEST_F(LocalAnalyticsTest, NamesOfEveryKindReadBackFromTheJournal) {
+    struct Case {
+        std::string name;
+        std::string reads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "plain"},
+        {"quote \" and \\ backslash", "quote \" and \\ backslash"},
+        {"tab\tnew\nline\rfeed\f\b", "tab\tnew\nline\rfeed\f\b"},
+        {std::string("nul\0and\x01\x1f", 10), std::string("nul\0and\x01\x1f", 10)},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9B\xAB", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9B\xAB"},
+        {"stray \xFF byte", "stray \xEF\xBF\xBD byte"},
+        {"cut off \xC3", "cut off \xEF\xBF\xBD"},
+        {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"", ""},
+    };
+    for (const Case& c : cases) AnalyticsServices::Metrics().ReportEvent(c.name, EventParameters{{c.name, c.name}});
+    const std::vector<nlohmann::json> lines = Lines();
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(lines[i]["args"]["name"], cases[i].reads) << i;
+        EXPECT_EQ(lines[i]["args"]["param." + cases[i].reads], cases[i].reads) << i;
+        EXPECT_EQ(lines[i]["frame"].get<int>(), Time::FrameCount()) << i;
+    }
+}
 
 TEST_F(LocalAnalyticsTest, EveryCallIsKeptAndWrittenAsOneJsonLine) {
     auto& ga = AnalyticsServices::PlayAnalytics();

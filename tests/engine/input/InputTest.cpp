@@ -10,6 +10,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/core/Register.h"
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace fl {
 namespace {
@@ -36,11 +37,7 @@ constexpr Sample kWentDown{true, true, false};
 constexpr Sample kHeld{false, true, false};
 constexpr Sample kWentUp{false, false, true};
 
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+void ExpectNear(Vector3 a, Vector3 b) { fl::test::ExpectNear(a, b, 1e-4f); }
 
 TEST_F(InputTest, PressesAreSeenFromTheNextFrameAndDownAndUpLastOneFrame) {
     struct Device {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 // Component-wise comparison with a tolerance looser than operator== for results of longer computations.
 inline void ExpectVectorNear(const fl::Vector3& expected, const fl::Vector3& actual, float tol = 1e-4f) {
-    EXPECT_NEAR(expected.x, actual.x, tol) << "x";
-    EXPECT_NEAR(expected.y, actual.y, tol) << "y";
-    EXPECT_NEAR(expected.z, actual.z, tol) << "z";
+    fl::test::ExpectNear(expected, actual, tol);
 }
 
 // Same rotation (q and -q count as equal).

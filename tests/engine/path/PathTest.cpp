@@ -7,15 +7,12 @@
 #include "engine/core/Transform.h"
 #include "engine/path/Path.h"
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace fl::test {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-}
+void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what) { fl::test::ExpectNear(a, b, 1e-4f, what); }
 
 // An L: 10 units along +x, then 10 along +z.
 Path LPath() { return Path({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}); }

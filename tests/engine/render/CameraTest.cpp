@@ -6,6 +6,7 @@
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace fl {
 namespace {
@@ -30,11 +31,7 @@ protected:
     }
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-3f) { fl::test::ExpectNear(a, b, tol); }
 
 struct ViewCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace fl {
 namespace {
@@ -19,11 +20,7 @@ protected:
     }
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) { fl::test::ExpectNear(a, b, eps); }
 
 TEST(EaseTest, CurvesStartAtZeroEndAtOneAndDefaultIsOutQuad) {
     for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad}) {

@@ -83,6 +83,21 @@ TEST_F(StorageManagerTest, MoneyWriteRaisesTheEventOnceWithTheTotal) {
     EXPECT_EQ(m_Money.back(), 7.0f);
 }
 
+// The manager keeps its values in memory: writes made beside it must still show.
+TEST_F(StorageManagerTest, WritesBesideTheManagerShowInItsReads) {
+    Storage().SetSoundOn(false);
+    Storage().SetPlayerMoney(5.0f);
+    EXPECT_FALSE(Storage().SoundOn());
+    fl::Prefs::DeleteKey("_SoundOn");
+    EXPECT_TRUE(Storage().SoundOn());
+    fl::Prefs::SetFloat("PlayerMoney", 9.0f);
+    EXPECT_EQ(Storage().PlayerMoney(), 9.0f);
+    Storage().SetHapticsOn(false);
+    fl::Prefs::DeleteAll();
+    EXPECT_TRUE(Storage().HapticsOn());
+    EXPECT_EQ(Storage().PlayerMoney(), 0.0f);
+}
+
 TEST_F(StorageManagerTest, ProgressSurvivesARestartOverOneDataFolder) {
     Storage().SetCurrentLevel(4);
     Storage().SetPlayerMoney(30.5f);

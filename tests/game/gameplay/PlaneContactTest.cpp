@@ -5,6 +5,7 @@
 #include "game/core/StorageManager.h"
 #include "game/gameplay/KeyCollecting.h"
 #include "game/gameplay/PlaneLevelFixture.h"
+#include "support/Near.h"
 
 namespace {
 
@@ -13,13 +14,7 @@ using gameplay::test::PlaneLevelTest;
 using gameplay::test::PlaneSetup;
 using fl::Vector3;
 
-#define EXPECT_VEC_NEAR(a, b, eps)        \
-    do {                                  \
-        const Vector3 va = (a), vb = (b); \
-        EXPECT_NEAR(va.x, vb.x, eps);     \
-        EXPECT_NEAR(va.y, vb.y, eps);     \
-        EXPECT_NEAR(va.z, vb.z, eps);     \
-    } while (0)
+#define EXPECT_VEC_NEAR(a, b, eps) fl::test::ExpectNear((a), (b), (eps))
 
 class PlaneContactTest : public PlaneLevelTest {
 protected:

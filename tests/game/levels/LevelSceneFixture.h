@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/SceneInput.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputFeed.h"
@@ -62,17 +63,11 @@ protected:
     }
 
     static fl::Vector2 Pixel(const fl::Vector3& world) {
-        const fl::Vector3 s = fl::Camera::Main()->WorldToScreenPoint(world);
-        return {s.x, s.y};
+        return fl::test::ScreenPixel(world);
     }
     void Tap(const std::string& path) {
-        fl::SceneObject* o = fl::Engine::Get().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* rect = o->GetComponent<fl::RectTransform>();
-        ASSERT_NE(rect, nullptr) << path;
-        fl::Vector3 c[4];
-        rect->GetWorldCorners(c);
-        const fl::Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        fl::Vector2 centre;
+        ASSERT_TRUE(fl::test::UiCentre(path, centre));
         fl::InputFeed::PointerDown(centre);
         Step();
         fl::InputFeed::PointerUp(centre);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SceneInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputFeed.h"
@@ -30,18 +31,12 @@ protected:
     // Frames of the fixture's frame time (0.02 s: one physics step each, unless a test picks another).
     void Frames(int n = 1) const { Step(n, m_FrameTime); }
     static fl::Vector2 Pixel(const Vector3& world) {
-        const Vector3 s = fl::Camera::Main()->WorldToScreenPoint(world);
-        return {s.x, s.y};
+        return fl::test::ScreenPixel(world);
     }
     // Presses and releases the centre of the named UI element.
     void Tap(const std::string& path) {
-        fl::SceneObject* o = fl::Engine::Get().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* rect = o->GetComponent<fl::RectTransform>();
-        ASSERT_NE(rect, nullptr) << path;
-        Vector3 c[4];
-        rect->GetWorldCorners(c);
-        const Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        fl::Vector2 centre;
+        ASSERT_TRUE(fl::test::UiCentre(path, centre));
         fl::InputFeed::PointerDown(centre);
         Frames();
         fl::InputFeed::PointerUp(centre);

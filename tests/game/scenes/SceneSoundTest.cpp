@@ -16,6 +16,7 @@
 #include "game/core/Level.h"
 #include "game/core/StorageManager.h"
 #include "game/gameplay/RaycastLineDrawer.h"
+#include "support/SceneInput.h"
 #include "support/DiskAudio.h"
 
 namespace {
@@ -26,15 +27,11 @@ using fl::Vector3;
 class SceneSoundTest : public flow::test::GameCoreTest {
 protected:
     static Vector2 Pixel(const Vector3& world) {
-        const Vector3 s = fl::Camera::Main()->WorldToScreenPoint(world);
-        return {s.x, s.y};
+        return fl::test::ScreenPixel(world);
     }
     static void TapUi(const std::string& path) {
-        fl::SceneObject* o = fl::Engine::Get().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        Vector3 c[4];
-        o->GetComponent<fl::RectTransform>()->GetWorldCorners(c);
-        const Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        fl::Vector2 centre;
+        ASSERT_TRUE(fl::test::UiCentre(path, centre));
         fl::InputFeed::PointerDown(centre);
         Step();
         fl::InputFeed::PointerUp(centre);

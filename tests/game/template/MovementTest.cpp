@@ -20,6 +20,7 @@
 #include "game/template/RunnerMovement.h"
 #include "game/template/RunnerPathLimiter.h"
 #include "game/template/SimplyControls.h"
+#include "support/Near.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ using fl::Vector2;
 using fl::Vector3;
 
 void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+    fl::test::ExpectNear(a, b, tolerance, what);
 }
 float Yaw(const fl::Transform* t) { return t->EulerAngles().y; }
 void ExpectYaw(const fl::Transform* t, float yaw, const std::string& what) {

@@ -11,6 +11,7 @@
 #include "game/template/CursorMove.h"
 #include "game/template/DragAndDrop.h"
 #include "game/template/MoveWithMouse.h"
+#include "support/Near.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ using fl::Vector2;
 using fl::Vector3;
 
 void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+    fl::test::ExpectNear(a, b, tolerance, what);
 }
 
 // ---- DragAndDrop ----

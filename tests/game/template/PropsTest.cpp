@@ -30,15 +30,14 @@
 #include "game/template/Shop.h"
 #include "game/template/ShopItem.h"
 #include "game/template/Tree.h"
+#include "support/Near.h"
 
 namespace {
 
 using fl::Vector3;
 
 void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+    fl::test::ExpectNear(a, b, tolerance, what);
 }
 
 class PropsTest : public fl::test::EngineTest {

@@ -9,15 +9,14 @@
 #include "game/template/MoveOnPathScript.h"
 #include "game/template/TransformFollower.h"
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace {
 
 using fl::Vector3;
 
 void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+    fl::test::ExpectNear(a, b, tolerance, what);
 }
 
 // A route "Path" with waypoints at x = 0, 10 and 20, the last one nested under the second.

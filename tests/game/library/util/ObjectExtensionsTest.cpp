@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/library/util/ObjectExtensions.h"
 #include "support/EngineTest.h"
+#include "support/Near.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ protected:
     }
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) { fl::test::ExpectNear(a, b, eps); }
 
 // ---- per-axis setters ----
 

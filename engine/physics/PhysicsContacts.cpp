@@ -1,0 +1,288 @@
+// Contacts: pairs from the manifolds, merged with the last step's table, and their callbacks.
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Guard.h"
+#include "engine/physics/PhysicsHelpers.h"
+
+namespace fl {
+
+using namespace physics;
+
+namespace {
+
+// A contact begins when the shapes come this close and lasts while Bullet keeps a point (it drops points
+// beyond its breaking threshold of 0.02), so resting contacts do not flicker.
+constexpr float kBeginDistance = 0.01f;
+constexpr float kStayDistance = 0.02f;
+
+// An ended pair carries no points: they belong to the table it left.
+template <class Pair>
+void AppendEnded(std::vector<Pair>& ended, const Pair& p) {
+    ended.push_back(p);
+    ended.back().count = 0;
+}
+
+}  // namespace
+
+void PhysicsSystem::UpdateContacts() {
+    const auto velocityBefore = [](const Collider& c) {
+        const Rigidbody* b = c.m_Impl->attached.Get();
+        return b && b->m_Impl->body ? FromBt(b->m_Impl->lastVelocity) : Vector3{};
+    };
+    m_Observations.clear();
+    uint32_t seq = 0;
+    const auto keyOf = [](int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const ObjectTag* t0 = TagOf(m->getBody0());
+        const ObjectTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1) continue;
+        if (t0->single && t1->single) {
+            // One collider on each side: the whole manifold is one pair.
+            Collider* a = t0->single;
+            Collider* b = t1->single;
+            if (a == b) continue;
+            const bool flip = t0->singleId > t1->singleId;
+            if (flip) std::swap(a, b);
+            const uint64_t key = flip ? keyOf(t1->singleId, t0->singleId) : keyOf(t0->singleId, t1->singleId);
+            if (t0->trigger || t1->trigger) {
+                // Triggers only need to know that they overlap: the nearest point stands for all.
+                float nearest = std::numeric_limits<float>::infinity();
+                for (int j = 0; j < n; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+                if (nearest < kStayDistance) m_Observations.push_back(Observation{key, seq++, a, b, nearest, {}, {}, true});
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() >= kStayDistance) continue;
+                const Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
+                m_Observations.push_back(Observation{key, seq++, a, b, pt.getDistance(),
+                                                     FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
+                                                     flip ? -normal : normal, false});
+            }
+            continue;
+        }
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() >= kStayDistance) continue;
+            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b) continue;
+            Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from b towards a
+            if (a->InstanceId() > b->InstanceId()) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            m_Observations.push_back(Observation{keyOf(a->InstanceId(), b->InstanceId()), seq++, a, b,
+                                                 pt.getDistance(),
+                                                 FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
+                                                 normal, a->m_Impl->tag.trigger || b->m_Impl->tag.trigger});
+        }
+    }
+    std::sort(m_Observations.begin(), m_Observations.end(), [](const Observation& x, const Observation& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    });
+
+    m_NextPairs.clear();
+    m_NextPoints.clear();
+    m_Events.clear();
+    m_Ended.clear();
+    constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+    size_t i = 0, k = 0;
+    while (i < m_Observations.size() || k < m_Pairs.size()) {
+        // Ended early, or (never expected) outlived its collider without being ended.
+        if (k < m_Pairs.size() && (m_Pairs[k].dead || !m_Pairs[k].a || !m_Pairs[k].b)) {
+            ++k;
+            continue;
+        }
+        const uint64_t seen = i < m_Observations.size() ? m_Observations[i].key : kNone;
+        const uint64_t known = k < m_Pairs.size() ? m_Pairs[k].key : kNone;
+        if (known < seen) {
+            QueueEnd(m_Pairs[k++]);
+            continue;
+        }
+        size_t j = i;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (; j < m_Observations.size() && m_Observations[j].key == seen; ++j)
+            nearest = std::min(nearest, m_Observations[j].distance);
+        Collider* a = m_Observations[i].a;
+        Collider* b = m_Observations[i].b;
+        const bool trigger = m_Observations[i].trigger;
+        const Pair* old = known == seen ? &m_Pairs[k] : nullptr;
+        if (old && old->trigger != trigger) {
+            // The trigger flag was switched: the old kind of contact ends, the new one may begin.
+            QueueEnd(*old);
+            old = nullptr;
+        }
+        if (nearest < (old ? kStayDistance : kBeginDistance)) {
+            Pair p;
+            p.key = seen;
+            p.a = a;
+            p.b = b;
+            p.rawA = a;
+            p.rawB = b;
+            p.trigger = trigger;
+            p.first = static_cast<uint32_t>(m_NextPoints.size());
+            if (!trigger)
+                for (size_t q = i; q < j; ++q)
+                    m_NextPoints.push_back(ContactPoint{m_Observations[q].point, m_Observations[q].normal,
+                                                        m_Observations[q].distance});
+            p.count = static_cast<uint32_t>(m_NextPoints.size()) - p.first;
+            p.velocityA = velocityBefore(*a);
+            p.velocityB = velocityBefore(*b);
+            m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, static_cast<uint32_t>(m_NextPairs.size())});
+            m_NextPairs.push_back(std::move(p));
+        } else if (old) {
+            QueueEnd(*old);
+        }
+        if (known == seen) ++k;
+        i = j;
+    }
+    std::swap(m_Pairs, m_NextPairs);
+    std::swap(m_Points, m_NextPoints);
+}
+
+PhysicsSystem::Scratch& PhysicsSystem::ScratchAt(int depth) {
+    while (static_cast<int>(m_Scratch.size()) <= depth) m_Scratch.push_back(std::make_unique<Scratch>());
+    return *m_Scratch[depth];
+}
+
+void PhysicsSystem::QueueEnd(const Pair& p) {
+    m_Events.push_back(Event{Phase::End, static_cast<uint32_t>(m_Ended.size())});
+    AppendEnded(m_Ended, p);
+}
+
+void PhysicsSystem::DispatchEvents() {
+    ++m_Dispatching;
+    // Callbacks may end more contacts (disable, destroy): those are appended and delivered in this loop.
+    for (size_t e = 0; e < m_Events.size(); ++e) {
+        const Event ev = m_Events[e];
+        if (ev.phase == Phase::End) {
+            const Pair p = m_Ended[ev.pair];
+            Deliver(Phase::End, p);
+        } else {
+            if (m_Pairs[ev.pair].dead) continue;
+            const Pair p = m_Pairs[ev.pair];
+            Deliver(ev.phase, p);
+        }
+    }
+    --m_Dispatching;
+    m_Events.clear();
+    m_Ended.clear();
+}
+
+void PhysicsSystem::EndContactsOf(const Collider& c) {
+    if (m_Dispatching > 0) {
+        for (Pair& p : m_Pairs) {
+            if (p.dead || (p.rawA != &c && p.rawB != &c)) continue;
+            p.dead = true;
+            QueueEnd(p);
+        }
+        return;
+    }
+    // Outside the contact pass (code between frames, or frame updates) the ends go out at once, while the
+    // collider's object still exists.
+    Scratch& s = ScratchAt(m_Depth);
+    const size_t start = s.ended.size();
+    for (Pair& p : m_Pairs) {
+        if (p.dead || (p.rawA != &c && p.rawB != &c)) continue;
+        p.dead = true;
+        AppendEnded(s.ended, p);
+    }
+    if (s.ended.size() == start) return;
+    std::erase_if(m_Pairs, [](const Pair& p) { return p.dead; });
+    for (size_t i = start; i < s.ended.size(); ++i) {
+        const Pair p = s.ended[i];
+        Deliver(Phase::End, p);
+    }
+    s.ended.resize(start);
+}
+
+void PhysicsSystem::Deliver(Phase phase, const Pair& p) {
+    // Raw pointers: a collider destroyed by an earlier callback of this pass is still in memory, and the
+    // other side still hears about the contact it was part of. Receivers are checked for life one by one.
+    Scratch& s = ScratchAt(m_Depth);
+    ++m_Depth;
+    DeliverSide(phase, *p.rawA, *p.rawB, p, true, s);
+    DeliverSide(phase, *p.rawB, *p.rawA, p, false, s);
+    --m_Depth;
+}
+
+void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA,
+                                Scratch& s) {
+    SceneObject* own = self.GetSceneObject();
+    if (!IsLive(own)) return;
+    ColliderImpl& ci = *self.m_Impl;
+    SceneObject* bodyObject = nullptr;
+    Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
+    if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
+    const auto keyOf = [](const SceneObject* o, int* out) {
+        const auto& list = o->Components();
+        out[0] = static_cast<int>(list.size());
+        out[1] = list.empty() ? 0 : list.back()->InstanceId();
+    };
+    std::array<int, 4> key;
+    keyOf(own, &key[0]);
+    if (bodyObject) keyOf(bodyObject, &key[2]);
+    else key[2] = key[3] = 0;
+    if (key != ci.receiversKey) {
+        ci.receiversKey = key;
+        ci.receivers.clear();
+        const auto gather = [&ci](SceneObject* o) {
+            for (const auto& comp : o->Components())
+                if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+        };
+        gather(own);
+        if (bodyObject) gather(bodyObject);
+    }
+    // A copy: callbacks may add components, and a nested delivery would rebuild the cached list.
+    s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
+    if (s.receivers.empty()) return;
+    if (p.trigger) {
+        for (const Ref<Behaviour>& r : s.receivers) {
+            Behaviour* beh = r.Get();
+            if (!beh || !beh->IsActiveAndEnabled()) continue;
+            RunGuarded(*beh, "a trigger contact", [&] {
+                if (phase == Phase::Begin) beh->OnTriggerBegin(other);
+                else if (phase == Phase::Stay) beh->OnTriggerStay(other);
+                else beh->OnTriggerEnd(other);
+            });
+        }
+        return;
+    }
+    Collision& col = s.collision;
+    col.collider = &other;
+    col.transform = other.GetTransform();
+    col.sceneObject = other.GetSceneObject();
+    col.rigidbody = other.m_Impl->attached.Get();
+    col.relativeVelocity = selfIsA ? p.velocityB - p.velocityA : p.velocityA - p.velocityB;
+    col.contacts.clear();
+    for (uint32_t i = p.first; i < p.first + p.count; ++i) {
+        ContactPoint cp = m_Points[i];
+        if (!selfIsA) cp.normal = -cp.normal;
+        col.contacts.push_back(cp);
+    }
+    for (const Ref<Behaviour>& r : s.receivers) {
+        Behaviour* beh = r.Get();
+        if (!beh || !beh->IsActiveAndEnabled()) continue;
+        RunGuarded(*beh, "a collision contact", [&] {
+            if (phase == Phase::Begin) beh->OnCollisionBegin(col);
+            else if (phase == Phase::Stay) beh->OnCollisionStay(col);
+            else beh->OnCollisionEnd(col);
+        });
+    }
+}
+
+}  // namespace fl
