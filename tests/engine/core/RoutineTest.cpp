@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,4 +234,50 @@ TEST_F(RoutineTest, ManyRoutinesEndingInOneFrameAllEnd) {
 }
 
 }  // namespace
+// A per-frame step the scheduler calls in the routine's place: what it does, and what it asks for.
+struct Stepper {
+    std::string name;
+    int steps = 0;          // the step returns false on this call (counting from 1)
+    bool stop = false;      // stops its own routine instead
+    bool fail = false;      // throws instead
+    RoutineHandle self{};
+    int calls = 0;
+    static bool Call(void* c) {
+        auto& s = *static_cast<Stepper*>(c);
+        ++s.calls;
+        g_Log.push_back(s.name + std::to_string(Time::FrameCount()));
+        if (s.stop) Engine::Get().Routines().Stop(s.self);
+        if (s.fail) throw std::runtime_error("step failed");
+        return s.calls < s.steps;
+    }
+};
+
+Routine Stepping(Stepper& s) {
+    co_await StepEachFrame{&Stepper::Call, &s};
+    g_Log.push_back(s.name + ".end" + std::to_string(Time::FrameCount()));
+}
+
+TEST_F(RoutineTest, AStepTakesTheRoutinesTurnEachFrameUntilItReturnsFalse) {
+    Stepper s{.name = "S", .steps = 2};
+    host->StartRoutine(host->Ticking("A", 3));
+    RoutineHandle h = host->StartRoutine(Stepping(s));
+    host->StartRoutine(host->Ticking("B", 3));
+    g_Log.clear();
+    Step(4);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"A1", "S1", "B1", "A2", "S2", "S.end2", "B2", "A.end", "B.end"}));
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, AStepThatStopsOrThrowsEndsItsRoutineWithoutGoingOn) {
+    for (const bool stop : {true, false}) {
+        Stepper s{.name = "S", .steps = 10, .stop = stop, .fail = !stop};
+        g_Log.clear();
+        s.self = host->StartRoutine(Stepping(s));
+        Step(3);
+        EXPECT_EQ(g_Log, (std::vector<std::string>{"S" + std::to_string(Time::FrameCount() - 2)})) << stop;
+        EXPECT_FALSE(s.self.IsRunning()) << stop;
+        EXPECT_EQ(s.calls, 1) << stop;
+    }
+}
+
 }  // namespace fl::test
