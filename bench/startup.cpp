@@ -138,7 +138,10 @@ BENCHMARK(BM_OffscreenSessionRssVersusEmptyGlContext)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_Self = std::filesystem::absolute(argv[0]).string();
+    // The real path of this binary: "./bench_startup" would otherwise put its folder one level off.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    g_Self = ec ? std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0])).string() : self.string();
     if (argc > 1 && std::strcmp(argv[1], "--peer") == 0) return RunPeer();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
