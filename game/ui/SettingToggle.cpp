@@ -26,23 +26,15 @@ void SettingToggle::Write(ePlayerSetting i_Setting, bool i_On) {
 
 void SettingToggle::OnEnabled() {
     UpdateButton();
-    m_Listening = true;
     fl::Button* button = m_Button.Get();
     if (!button) {
         fl::Log::Error("SettingToggle '" + GetSceneObject()->Name() + "' has no m_Button to listen to", this);
         return;
     }
-    if (m_ListeningTo.Get() == button) return;
-    m_ListeningTo = button;
-    const int listener = ++m_ListenerId;
-    fl::Ref<SettingToggle> self = this;
-    button->OnClick().AddListener([self, listener] {
-        SettingToggle* toggle = self.Get();
-        if (toggle && toggle->m_Listening && toggle->m_ListenerId == listener) toggle->OnButtonPress();
-    });
+    m_Click.Start(*button, this, &SettingToggle::m_Click, &SettingToggle::OnButtonPress);
 }
 
-void SettingToggle::OnDisabled() { m_Listening = false; }
+void SettingToggle::OnDisabled() { m_Click.Stop(); }
 
 void SettingToggle::OnButtonPress() {
     Write(m_Setting, !Read(m_Setting));

@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/ui/ClickListener.h"
 
 enum class ePlayerSetting : int32_t { Sound = 0, ColourBlind = 1 };
 
@@ -41,8 +42,5 @@ public:
     fl::Ref<fl::Sprite> m_OffSprite;
 
 private:
-    // As TogVib: one listener, added once, idle while the toggle is off.
-    fl::Ref<fl::Button> m_ListeningTo;
-    int m_ListenerId = 0;
-    bool m_Listening = false;
+    ClickListener m_Click;
 };

@@ -8,24 +8,15 @@ FL_REGISTER(TogVib)
 
 void TogVib::OnEnabled() {
     UpdateButton();
-    m_Listening = true;
     fl::Button* button = m_Button.Get();
     if (!button) {
         fl::Log::Error("TogVib '" + GetSceneObject()->Name() + "' has no m_Button to listen to", this);
         return;
     }
-    if (m_ListeningTo.Get() == button) return;
-    m_ListeningTo = button;
-    const int listener = ++m_ListenerId;
-    fl::Ref<TogVib> self = this;
-    button->OnClick().AddListener([self, listener] {
-        TogVib* toggle = self.Get();
-        // Idle while the toggle is off or destroyed; dead once the toggle has moved to another button.
-        if (toggle && toggle->m_Listening && toggle->m_ListenerId == listener) toggle->OnButtonPress();
-    });
+    m_Click.Start(*button, this, &TogVib::m_Click, &TogVib::OnButtonPress);
 }
 
-void TogVib::OnDisabled() { m_Listening = false; }
+void TogVib::OnDisabled() { m_Click.Stop(); }
 
 void TogVib::OnButtonPress() {
     StorageManager* storage = StorageManager::Instance();

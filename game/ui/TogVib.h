@@ -3,6 +3,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/ui/ClickListener.h"
 
 class TogVib : public fl::Behaviour {
     FL_OBJECT(TogVib, fl::Behaviour)
@@ -34,9 +35,5 @@ public:
     fl::Ref<fl::Sprite> m_OffSprite;
 
 private:
-    // The button this toggle listens to. Its listener stays on the button and idles while the toggle is
-    // off, so switching the toggle off never strips listeners that others added to the same button.
-    fl::Ref<fl::Button> m_ListeningTo;
-    int m_ListenerId = 0;  // only the listener added last acts
-    bool m_Listening = false;
+    ClickListener m_Click;
 };
