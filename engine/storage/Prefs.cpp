@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -314,6 +315,12 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     // being killed; only a power cut may lose the last commits, and never corrupts the file.
     if (!Query(m_Db, "PRAGMA synchronous = NORMAL", rows, why, code)) return fail(Classify(code), why);
     if (Outcome done = Finish(empty, why); done != Outcome::Open) return fail(done, why);
+    // Reads and the mode switches pass on a file SQLite may read but not write (a newer format's
+    // write version): one real write, of the value already there, tells.
+    if (!Query(m_Db, "PRAGMA user_version", rows, why, code) || rows.size() != 1)
+        return fail(Classify(code), why.empty() ? "cannot read the file's version" : why);
+    const std::string probe = "PRAGMA user_version = " + std::to_string(std::atoll(rows[0].c_str()));
+    if (!Query(m_Db, probe.c_str(), rows, why, code)) return fail(Classify(code), why);
     // The log is folded in by Flush or at the end of a frame, not inside whichever write fills it.
     sqlite3_wal_autocheckpoint(m_Db, 0);
     sqlite3_wal_hook(m_Db, &PreferenceStore::OnWalCommit, this);
@@ -367,8 +374,9 @@ PreferenceStore::Outcome PreferenceStore::OpenSnapshot(const std::string& file, 
             static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
             if (bytes.size() < 100 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
                 return fail(Outcome::Damaged, "file is not a database");
-            // Bytes 18 and 19 say "write-ahead log"; a copy in memory reads as a plain file.
-            if (bytes[18] == 2) bytes[18] = 1;
+            // Bytes 18 and 19 say "write-ahead log"; a copy in memory reads as a plain file. A write
+            // version above 2 only forbids writing, and this copy is the session's own.
+            if (bytes[18] >= 2) bytes[18] = 1;
             if (bytes[19] == 2) bytes[19] = 1;
             auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
             if (!image) return fail(Outcome::Unwritable, "out of memory");
@@ -377,6 +385,21 @@ PreferenceStore::Outcome PreferenceStore::OpenSnapshot(const std::string& file, 
                                            static_cast<sqlite3_int64>(bytes.size()),
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
             if (code != SQLITE_OK) return fail(Classify(code), sqlite3_errmsg(m_Db));
+        }
+    }
+    if (copied) {
+        // The pages bring the file's header along: a newer format's write version would make this
+        // copy read-only too, though it is the session's own.
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(m_Db, "main", &size, 0);
+        if (image && size > 19 && image[18] > 2) {
+            image[18] = 1;
+            if (image[19] == 2) image[19] = 1;  // and a copy in memory reads as a plain file
+            if (sqlite3_deserialize(m_Db, "main", image, size, size,
+                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+                return fail(Outcome::Unwritable, sqlite3_errmsg(m_Db));
+        } else {
+            sqlite3_free(image);
         }
     }
     std::string why;

@@ -406,6 +406,13 @@ TEST_F(PrefsTest, AClosedStoreLogsAndReadsDefaults) {
     EXPECT_EQ(PreferenceStore(m_File).GetInt("k"), 1);
 }
 
+void SetHeaderByte(const std::string& file, size_t at, char value) {
+    std::string bytes = test::TempDir::ReadBytes(file);
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = value;
+    test::TempDir::WriteBytes(file, bytes);
+}
+
 // A sound file that cannot be written is no reason to lose the player's progress.
 TEST_F(PrefsTest, AFileThatCannotBeWrittenKeepsItsValuesForTheSession) {
     struct Case {
@@ -422,6 +429,9 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenKeepsItsValuesForTheSession) {
          [](const std::string&) { FaultyVfs::SetReadOnly(false); }, false},
         {"a file without write permission", [](const std::string& f) { chmod(f.c_str(), 0444); },
          [](const std::string& f) { chmod(f.c_str(), 0644); }, true},
+        // Byte 18 of the header is the format's write version: one above 2 may be read, not written.
+        {"a file of a format newer than SQLite may write", [](const std::string& f) { SetHeaderByte(f, 18, 18); },
+         [](const std::string& f) { SetHeaderByte(f, 18, 2); }, false},
     };
     FaultyVfs vfs;
     for (const Case& c : cases) {
@@ -435,8 +445,8 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenKeepsItsValuesForTheSession) {
             store.SetInt("CurrentLevel", 7);
             store.SetFloat("PlayerMoney", 12.5f);
         }
-        const std::string bytes = test::TempDir::ReadBytes(file);
         c.block(file);
+        const std::string bytes = test::TempDir::ReadBytes(file);
         {
             LogCapture log;
             PreferenceStore store(file);
