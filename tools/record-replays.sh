@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 bin=./build/default/flightlines
 out=tests/game/bot/replays
 # level seed
-for spec in "1 3" "4 11"; do
-  set -- $spec
+for pair in "1 3" "4 11"; do
+  set -- $pair
   data=$(mktemp -d)
   "$bin" --headless --autoplay --levels 1 --level "$1" --seed "$2" --data-dir "$data" \
     --record "$out/level$1-win.replay" 2>/dev/null | tail -n 2

@@ -198,13 +198,13 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
     }
 
     // Planes and their finish lines.
-    struct PlaneSpec {
+    struct PlaneEntry {
         const ColorInfo* color = nullptr;
         Point at, finish;
         double heading = 0;
         std::string name;
     };
-    std::vector<PlaneSpec> planes;
+    std::vector<PlaneEntry> planes;
     if (!source.contains("planes") || !source["planes"].is_array() || source["planes"].empty()) {
         in.Fail("planes", "expected a list of at least one plane");
     } else {
@@ -217,23 +217,23 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
                 in.Fail(path, "expected an object with \"color\" and \"at\"");
                 continue;
             }
-            PlaneSpec spec;
-            if (!p.contains("color") || !p["color"].is_string() || !(spec.color = FindColor(p["color"].get<std::string>())))
+            PlaneEntry entry;
+            if (!p.contains("color") || !p["color"].is_string() || !(entry.color = FindColor(p["color"].get<std::string>())))
                 in.Fail(path + ".color", "expected one of Blue, Red, Green, Yellow");
             if (!p.contains("at")) in.Fail(path + ".at", "expected [x, z]");
-            else in.ReadPoint(p["at"], path + ".at", spec.at);
-            in.OptionalNumber(p, "heading", path, spec.heading);
+            else in.ReadPoint(p["at"], path + ".at", entry.at);
+            in.OptionalNumber(p, "heading", path, entry.heading);
             if (noFinish) {
                 if (p.contains("finish")) in.Fail(path + ".finish", "a level without finish lines has no finish");
             } else if (!p.contains("finish")) {
                 in.Fail(path + ".finish", "expected [x, z] of the plane's finish line");
             } else {
-                in.ReadPoint(p["finish"], path + ".finish", spec.finish);
+                in.ReadPoint(p["finish"], path + ".finish", entry.finish);
             }
             for (const auto& k : p.items())
                 if (k.key() != "color" && k.key() != "at" && k.key() != "heading" && k.key() != "finish")
                     in.Fail(path + "." + k.key(), "unknown key");
-            planes.push_back(spec);
+            planes.push_back(entry);
         }
     }
     // Names, and with finish lines one plane per colour, so that each finish line's owner is plain.
@@ -259,12 +259,12 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
         }
 
     // Obstacles.
-    struct ObstacleSpec {
+    struct ObstacleEntry {
         const ObstacleKind* kind = nullptr;
         Point at;
         double width = 0, depth = 0, height = 0, angle = 0;
     };
-    std::vector<ObstacleSpec> obstacles;
+    std::vector<ObstacleEntry> obstacles;
     std::vector<Footprint> footprints;
     if (source.contains("obstacles")) {
         const Json& list = source["obstacles"];
@@ -276,41 +276,41 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
                 in.Fail(path, "expected an object with \"kind\" and \"at\"");
                 continue;
             }
-            ObstacleSpec spec;
-            if (!o.contains("kind") || !o["kind"].is_string() || !(spec.kind = FindObstacle(o["kind"].get<std::string>()))) {
+            ObstacleEntry entry;
+            if (!o.contains("kind") || !o["kind"].is_string() || !(entry.kind = FindObstacle(o["kind"].get<std::string>()))) {
                 in.Fail(path + ".kind", "expected one of Rock, Wall, Tower, Balloon");
                 continue;
             }
-            if (!o.contains("at") || !in.ReadPoint(o["at"], path + ".at", spec.at)) {
+            if (!o.contains("at") || !in.ReadPoint(o["at"], path + ".at", entry.at)) {
                 if (!o.contains("at")) in.Fail(path + ".at", "expected [x, z]");
                 continue;
             }
-            spec.width = spec.kind->width;
-            spec.depth = spec.kind->depth;
-            spec.height = spec.kind->height;
+            entry.width = entry.kind->width;
+            entry.depth = entry.kind->depth;
+            entry.height = entry.kind->height;
             if (o.contains("size")) {
                 const Json& s = o["size"];
-                if (spec.kind->round) {
-                    if (in.ReadNumber(s, path + ".size", spec.width)) spec.depth = spec.width;
-                    if (spec.kind->floats) spec.height = spec.width;
+                if (entry.kind->round) {
+                    if (in.ReadNumber(s, path + ".size", entry.width)) entry.depth = entry.width;
+                    if (entry.kind->floats) entry.height = entry.width;
                 } else if (!s.is_array() || s.size() != 2) {
                     in.Fail(path + ".size", "expected [width, depth]");
                 } else {
-                    in.ReadNumber(s[0], path + ".size[0]", spec.width);
-                    in.ReadNumber(s[1], path + ".size[1]", spec.depth);
+                    in.ReadNumber(s[0], path + ".size[0]", entry.width);
+                    in.ReadNumber(s[1], path + ".size[1]", entry.depth);
                 }
             }
-            if (!spec.kind->floats) in.OptionalNumber(o, "height", path, spec.height);
-            in.OptionalNumber(o, "angle", path, spec.angle);
-            if (!(spec.width > 0.1) || !(spec.depth > 0.1) || spec.width > 12 || spec.depth > 20)
+            if (!entry.kind->floats) in.OptionalNumber(o, "height", path, entry.height);
+            in.OptionalNumber(o, "angle", path, entry.angle);
+            if (!(entry.width > 0.1) || !(entry.depth > 0.1) || entry.width > 12 || entry.depth > 20)
                 in.Fail(path + ".size", "expected sizes between 0.1 and the board's");
-            if (!spec.kind->floats && !(spec.height >= 1.4))
+            if (!entry.kind->floats && !(entry.height >= 1.4))
                 in.Fail(path + ".height", "expected at least 1.4, so that it stands in the planes' way");
             for (const auto& k : o.items())
                 if (k.key() != "kind" && k.key() != "at" && k.key() != "size" && k.key() != "height" && k.key() != "angle")
                     in.Fail(path + "." + k.key(), "unknown key");
-            footprints.push_back({spec.at, spec.width / 2, spec.depth / 2, spec.angle, spec.kind->round});
-            obstacles.push_back(spec);
+            footprints.push_back({entry.at, entry.width / 2, entry.depth / 2, entry.angle, entry.kind->round});
+            obstacles.push_back(entry);
         }
     }
     auto readPoints = [&](const char* key, std::vector<Point>& out) {
@@ -349,7 +349,7 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
     children.push_back(Nested("prefabs/Ground.prefab.json", 2, "Ground",
                               Json{{"Transform", Json{{"m_LocalScale", Vec3(2 * kBoardHalfWidth, 1, 2 * kBoardHalfDepth)}}}}));
     for (size_t i = 0; i < planes.size(); ++i) {
-        const PlaneSpec& p = planes[i];
+        const PlaneEntry& p = planes[i];
         const int planeId = 100 + 2 * static_cast<int>(i), finishId = planeId + 1;
         const std::string colorName = p.color->name;
         if (!noFinish)
@@ -370,7 +370,7 @@ Json BuildLevel(const Json& source, const std::string& sourcePath, std::vector<s
         planeRefs.push_back(Ref(planeId));
     }
     std::array<int, kObstacles.size()> perKind{};
-    for (const ObstacleSpec& o : obstacles) {
+    for (const ObstacleEntry& o : obstacles) {
         const size_t kindIndex = static_cast<size_t>(o.kind - kObstacles.data());
         const double y = o.kind->floats ? kFlightHeight + 0.2 : o.height / 2;
         Json transform{{"m_LocalPosition", Vec3(o.at.x, y, o.at.z)}};
