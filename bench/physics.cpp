@@ -67,6 +67,70 @@ public:
 };
 FL_REGISTER(ContactCounter)
 
+// Heap allocations (malloc included, so Bullet's count) after a level load: quiet frames in which resting
+// bodies fall asleep, then frames in which bodies fly into triggers and into each other for the first time.
+// Both should make none; the load itself may.
+void BM_AllocationsInQuietAndContactFrames(benchmark::State& state) {
+    fl::Engine& engine = fl::Engine::Get();
+    long quiet = 0, contact = 0, heard = 0;
+    for (auto _ : state) {
+        engine.Reset();
+        fl::PhysicsSystem& physics = fl::PhysicsSystem::Get();
+        fl::SceneObject* ground = engine.CreateObject("Ground");
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<fl::BoxCollider>()->SetSize({200, 1, 200});
+        for (int i = 0; i < 8; ++i) {
+            fl::SceneObject* o = engine.CreateObject("Crate");
+            o->GetTransform()->SetPosition({static_cast<float>(i) * 3 - 20, 0.5f, 10});
+            o->AddComponent<fl::BoxCollider>();
+            o->AddComponent<fl::Rigidbody>();
+        }
+        std::vector<fl::Transform*> planes;
+        std::vector<ContactCounter*> counters;
+        for (int i = 0; i < 8; ++i) {
+            fl::SceneObject* o = engine.CreateObject("Plane");
+            o->GetTransform()->SetPosition({i % 2 ? 10.0f : -10.0f, 2, static_cast<float>(i / 2) * 4});
+            o->AddComponent<fl::BoxCollider>()->SetSize({1, 0.5f, 1});
+            o->AddComponent<fl::Rigidbody>()->SetUseGravity(false);
+            counters.push_back(o->AddComponent<ContactCounter>());
+            planes.push_back(o->GetTransform());
+        }
+        for (int x = 0; x < 6; ++x)
+            for (int z = 0; z < 4; ++z) {
+                fl::SceneObject* o = engine.CreateObject("Zone");
+                o->GetTransform()->SetPosition({static_cast<float>(x) * 3 - 7.5f, 2, static_cast<float>(z) * 4});
+                auto* box = o->AddComponent<fl::BoxCollider>();
+                box->SetSize({0.5f, 3, 2});
+                box->SetIsTrigger(true);
+            }
+        for (int n = 0; n < 3; ++n) physics.PhysicsStep(kStep);  // the load
+        g_Allocations = 0;
+        g_Counting = true;
+        for (int n = 0; n < 200; ++n) physics.PhysicsStep(kStep);  // the crates come to rest and sleep
+        g_Counting = false;
+        quiet += g_Allocations.load();
+        g_Allocations = 0;
+        g_Counting = true;
+        for (int n = 0; n < 150; ++n) {
+            for (size_t i = 0; i < planes.size(); ++i) {
+                fl::Vector3 p = planes[i]->Position();
+                p.x += (i % 2 ? -5.0f : 5.0f) * kStep;
+                planes[i]->SetPosition(p);
+            }
+            physics.PhysicsStep(kStep);
+        }
+        g_Counting = false;
+        contact += g_Allocations.load();
+        for (ContactCounter* c : counters) heard += c->heard;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["quiet_allocs_per_200_frames"] = static_cast<double>(quiet) / runs;
+    state.counters["contact_allocs_per_150_frames"] = static_cast<double>(contact) / runs;
+    state.counters["callbacks_per_run"] = static_cast<double>(heard) / runs;
+    engine.Reset();
+}
+BENCHMARK(BM_AllocationsInQuietAndContactFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same world in bare Bullet.
 struct BareWorld {
     btDefaultCollisionConfiguration config;

@@ -220,11 +220,9 @@ void PhysicsSystem::Deliver(Phase phase, const Pair& p) {
     --m_Depth;
 }
 
-void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA,
-                                Scratch& s) {
-    SceneObject* own = self.GetSceneObject();
-    if (!IsLive(own)) return;
-    ColliderImpl& ci = *self.m_Impl;
+void PhysicsSystem::UpdateReceivers(Collider& c) {
+    SceneObject* own = c.GetSceneObject();
+    ColliderImpl& ci = *c.m_Impl;
     SceneObject* bodyObject = nullptr;
     Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
     if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
@@ -237,16 +235,22 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
     keyOf(own, &key[0]);
     if (bodyObject) keyOf(bodyObject, &key[2]);
     else key[2] = key[3] = 0;
-    if (key != ci.receiversKey) {
-        ci.receiversKey = key;
-        ci.receivers.clear();
-        const auto gather = [&ci](SceneObject* o) {
-            for (const auto& comp : o->Components())
-                if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
-        };
-        gather(own);
-        if (bodyObject) gather(bodyObject);
-    }
+    if (key == ci.receiversKey) return;
+    ci.receiversKey = key;
+    ci.receivers.clear();
+    const auto gather = [&ci](SceneObject* o) {
+        for (const auto& comp : o->Components())
+            if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+    };
+    gather(own);
+    if (bodyObject) gather(bodyObject);
+}
+
+void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA,
+                                Scratch& s) {
+    if (!IsLive(self.GetSceneObject())) return;
+    ColliderImpl& ci = *self.m_Impl;
+    UpdateReceivers(self);
     // A copy: callbacks may add components, and a nested delivery would rebuild the cached list.
     s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
     if (s.receivers.empty()) return;

@@ -80,6 +80,8 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     if (c.Shape() == ColliderShape::Character) ci.tag.motion = Motion::Kinematic;
     else if (body) ci.tag.motion = body->IsKinematic() ? Motion::Kinematic : Motion::Dynamic;
     else ci.tag.motion = Motion::Static;
+    // Gathered now (a level load) rather than in the frame of the first contact.
+    UpdateReceivers(c);
     if (c.Shape() == ColliderShape::Wheel) {
         if (body) {
             body->m_Impl->wheels.push_back(static_cast<WheelCollider*>(&c));

@@ -190,6 +190,7 @@ private:
         std::vector<Pair> ended;
     };
 
+    void WarmUp();
     void RemoveFromWorld(ColliderImpl& ci);
     void RemoveFromWorld(BodyImpl& bi);
     void AddToWorld(ColliderImpl& ci);
@@ -213,6 +214,8 @@ private:
     // An end delivered later in this contact pass.
     void QueueEnd(const Pair& p);
     void Deliver(Phase phase, const Pair& p);
+    // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
+    void UpdateReceivers(Collider& c);
     void DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA, Scratch& s);
     Scratch& ScratchAt(int depth);
     btVector3 WorldGravityFor(const Rigidbody& b) const;
