@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -131,7 +133,18 @@ void BM_AllocationsInQuietAndContactFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsInQuietAndContactFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same world in bare Bullet.
+// The same world in bare Bullet, written as a game on Bullet would be: static triggers that sleep, bounds
+// refreshed only for what moves (the engine's settings too), and after each step the touching pairs found
+// from the manifolds, matched against the last step's (kept sorted), each begin, stay and end handed to
+// the handler behind either object.
+struct BareHandler {
+    long heard = 0;
+    virtual ~BareHandler() = default;
+    virtual void Begin(const btCollisionObject&) { ++heard; }
+    virtual void Stay(const btCollisionObject&) { ++heard; }
+    virtual void End(const btCollisionObject&) { ++heard; }
+};
+
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -142,10 +155,16 @@ struct BareWorld {
     btBoxShape triggerShape{btVector3(0.5f, 8.0f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> triggers;
-    long touching = 0;
+    std::vector<BareHandler> handlers;
+    using Touch = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    std::vector<Touch> touching, before;
 
     BareWorld() {
         world.setGravity(btVector3(0, 0, 0));
+        world.setForceUpdateAllAabbs(false);
+        handlers.resize(kBodies);
+        touching.reserve(1024);
+        before.reserve(1024);
         for (int i = 0; i < kBodies; ++i) {
             btVector3 inertia;
             bodyShape.calculateLocalInertia(1, inertia);
@@ -153,6 +172,7 @@ struct BareWorld {
             auto b = std::make_unique<btRigidBody>(info);
             const fl::Vector3 p = BodyAt(i, 0);
             b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 3, p.z)));
+            b->setUserPointer(&handlers[i]);
             world.addRigidBody(b.get());
             bodies.push_back(std::move(b));
         }
@@ -161,6 +181,7 @@ struct BareWorld {
                 auto t = std::make_unique<btCollisionObject>();
                 t->setCollisionShape(&triggerShape);
                 t->setCollisionFlags(t->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                t->forceActivationState(ISLAND_SLEEPING);
                 const fl::Vector3 p = TriggerAt(x, z);
                 t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
                 world.addCollisionObject(t.get());
@@ -171,6 +192,10 @@ struct BareWorld {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& t : triggers) world.removeCollisionObject(t.get());
     }
+    static void Tell(Touch t, void (BareHandler::*what)(const btCollisionObject&)) {
+        if (auto* h = static_cast<BareHandler*>(t.first->getUserPointer())) (h->*what)(*t.second);
+        if (auto* h = static_cast<BareHandler*>(t.second->getUserPointer())) (h->*what)(*t.first);
+    }
     void Step(int n) {
         for (int i = 0; i < kBodies; ++i) {
             const fl::Vector3 p = BodyAt(i, n);
@@ -180,14 +205,33 @@ struct BareWorld {
             bodies[i]->activate(true);
         }
         world.stepSimulation(kStep, 0, kStep);
+        std::swap(touching, before);
+        touching.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < m->getNumContacts(); ++j)
                 if (m->getContactPoint(j).getDistance() < 0.01f) {
-                    ++touching;
+                    const btCollisionObject* a = m->getBody0();
+                    const btCollisionObject* b = m->getBody1();
+                    touching.emplace_back(std::min(a, b), std::max(a, b));
                     break;
                 }
         }
+        std::sort(touching.begin(), touching.end());
+        size_t i = 0, k = 0;
+        while (i < touching.size() || k < before.size()) {
+            if (k == before.size() || (i < touching.size() && touching[i] < before[k])) Tell(touching[i++], &BareHandler::Begin);
+            else if (i == touching.size() || before[k] < touching[i]) Tell(before[k++], &BareHandler::End);
+            else {
+                Tell(touching[i++], &BareHandler::Stay);
+                ++k;
+            }
+        }
+    }
+    long Heard() const {
+        long n = 0;
+        for (const BareHandler& h : handlers) n += h.heard;
+        return n;
     }
 };
 
@@ -249,6 +293,7 @@ void BM_StepWithContactsVersusBareBullet(benchmark::State& state) {
     state.counters["bare_bullet_step_us"] = bareTime / double(steps) * 1e6;
     state.counters["ratio"] = bareTime > 0 ? oursTime / bareTime : 0;
     state.counters["callbacks_per_step"] = double(heard) / double(n);
+    state.counters["bare_callbacks_per_step"] = double(bare.Heard()) / double(n);
     state.counters["allocs_per_step"] = double(allocations) / double(steps);
     engine.Reset();
 }

@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,19 @@ void PhysicsSystem::PhysicsStep(float dt) {
     DispatchEvents();
 }
 
+namespace {
+// The same origin, and a basis within rounding of the other.
+bool SamePlace(const btTransform& a, const btTransform& b) {
+    if (a.getOrigin() != b.getOrigin()) return false;
+    constexpr float eps = 1e-6f;
+    for (int r = 0; r < 3; ++r) {
+        const btVector3 d = a.getBasis()[r] - b.getBasis()[r];
+        if (std::fabs(d.x()) > eps || std::fabs(d.y()) > eps || std::fabs(d.z()) > eps) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : m_Bodies) {
         BodyImpl& bi = *b->m_Impl;
@@ -330,6 +344,11 @@ void PhysicsSystem::WriteBack() {
         btRigidBody& rb = *bi.body;
         if (!rb.isActive()) continue;
         const btTransform& pose = rb.getWorldTransform();
+        // Still and where the last sync or write-back put it (bodies flown by setting their transform): the
+        // transform already holds this pose, up to the rounding of Bullet's quaternion round trip.
+        if (bi.poseShown && rb.getLinearVelocity().isZero() && rb.getAngularVelocity().isZero() &&
+            SamePlace(pose, bi.lastGood))
+            continue;
         if (!Finite(pose) || !Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
             Log::Error("Rigidbody on '" + b->GetSceneObject()->Name() +
                            "': the simulation produced a value that is not finite; the body was put back and stopped",
@@ -342,6 +361,7 @@ void PhysicsSystem::WriteBack() {
             continue;
         }
         bi.lastGood = pose;
+        bi.poseShown = true;
         Transform* t = b->GetTransform();
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         bi.version = t->Version();
