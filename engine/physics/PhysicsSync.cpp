@@ -150,7 +150,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     }
     if (ci.inCompound) {
         // A collider on the body's own object keeps its place in the body; one on a child may have moved.
-        if (moved && ci.attached && ci.attached->GetSceneObject() != c.GetSceneObject()) {
+        if (moved && !ci.bodyOnOwnObject && ci.attached) {
             Rigidbody* b = ci.attached.Get();
             const Transform* bt = b->GetTransform();
             const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(c);
@@ -196,7 +196,13 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         o.setInterpolationWorldTransform(pose);
     }
     if (!ci.inWorld) AddToWorld(ci);
-    else if (moved && (!m_Stepping || ci.tag.motion == Motion::Static)) m_World->updateSingleAabb(&o);
+    else if (moved && (!m_Stepping || ci.tag.motion == Motion::Static)) {
+        m_World->updateSingleAabb(&o);
+        if (ci.tag.motion == Motion::Static && !ci.keptMoving) {
+            ci.keptMoving = true;
+            m_KeptMoving.push_back(&ci);
+        }
+    }
 }
 
 void PhysicsSystem::RebuildBody(Rigidbody& b) {

@@ -164,6 +164,7 @@ void PhysicsSystem::OnReset() {
     m_Bodies.clear();
     m_Colliders.clear();
     m_ColliderImpls.clear();
+    m_KeptMoving.clear();
     m_Forces.clear();
     m_Pairs.clear();
     m_NextPairs.clear();
@@ -264,6 +265,10 @@ void PhysicsSystem::AddToWorld(ColliderImpl& ci) {
 }
 
 void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
+    if (ci.keptMoving) {
+        ci.keptMoving = false;
+        std::erase(m_KeptMoving, &ci);
+    }
     if (!ci.inWorld) return;
     m_World->removeCollisionObject(ci.object.get());
     ci.inWorld = false;
@@ -307,6 +312,10 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (f->m_Torque.SqrMagnitude() > 0) rb->AddTorque(f->m_Torque);
         if (f->m_RelativeTorque.SqrMagnitude() > 0) rb->AddRelativeTorque(f->m_RelativeTorque);
     }
+    // Same bounds again: finds no pairs, only keeps these among the broadphase's moving proxies.
+    for (ColliderImpl* ci : m_KeptMoving)
+        if (btBroadphaseProxy* proxy = ci->object->getBroadphaseHandle())
+            m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
     for (Rigidbody* b : m_Bodies) {
         BodyImpl& bi = *b->m_Impl;
         if (!bi.body) continue;

@@ -57,7 +57,12 @@ struct ColliderImpl {
     bool inCompound = false;
     bool badPose = false;      // the transform gave a pose that is not finite; waits for the next change
     bool wheel = false;
+    bool keptMoving = false;   // a static object moved after it joined the world (see m_KeptMoving)
     ObjectTag tag;
+    // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
+    // (count and newest instance id of the collider's object and of its body's object).
+    std::vector<Ref<Behaviour>> receivers;
+    std::array<int, 4> receiversKey{-1, -1, -1, -1};
     int index = -1;        // slot in the registry while enabled
     uint32_t epoch = 0;    // bumped whenever the collider leaves the world
     uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
@@ -74,10 +79,6 @@ struct ColliderImpl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object (static, trigger, character)
     btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
-    // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
-    // (count and newest instance id of the collider's object and of its body's object).
-    std::vector<Ref<Behaviour>> receivers;
-    std::array<int, 4> receiversKey{-1, -1, -1, -1};
 };
 
 struct BodyImpl {
@@ -265,6 +266,10 @@ private:
     std::vector<ColliderImpl*> m_ColliderImpls;  // theirs, in the same order (what the sync walks)
     std::vector<Rigidbody*> m_Bodies;
     std::vector<ConstantForce*> m_Forces;
+    // Static objects moved after they joined the world. The move takes a proxy into the broadphase's tree
+    // of moving objects and two quiet steps would take it back, each way making tree nodes: these keep
+    // their place among the moving ones instead, like sleeping bodies.
+    std::vector<ColliderImpl*> m_KeptMoving;
     bool m_StructureDirty = false;
     bool m_Stepping = false;
 
