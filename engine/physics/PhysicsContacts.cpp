@@ -136,18 +136,20 @@ void PhysicsSystem::UpdateContacts() {
             old = nullptr;
         }
         if (nearest < (old ? kStayDistance : kBeginDistance)) {
-            Pair p;
+            const auto index = static_cast<uint32_t>(m_NextPairs.size());
             if (old) {
                 // The same colliders: the handles move over rather than being taken again.
-                p = std::move(m_Pairs[k]);
+                m_NextPairs.push_back(std::move(m_Pairs[k]));
             } else {
-                p.key = seen;
-                p.a = a;
-                p.b = b;
-                p.rawA = a;
-                p.rawB = b;
-                p.trigger = trigger;
+                Pair& fresh = m_NextPairs.emplace_back();
+                fresh.key = seen;
+                fresh.a = a;
+                fresh.b = b;
+                fresh.rawA = a;
+                fresh.rawB = b;
+                fresh.trigger = trigger;
             }
+            Pair& p = m_NextPairs.back();
             p.first = static_cast<uint32_t>(m_NextPoints.size());
             if (!trigger)
                 for (size_t q = i; q < j; ++q)
@@ -157,8 +159,7 @@ void PhysicsSystem::UpdateContacts() {
             // Only collisions report a relative velocity.
             p.velocityA = trigger ? Vector3{} : velocityBefore(*a);
             p.velocityB = trigger ? Vector3{} : velocityBefore(*b);
-            m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, static_cast<uint32_t>(m_NextPairs.size())});
-            m_NextPairs.push_back(std::move(p));
+            m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, index});
         } else if (old) {
             QueueEnd(*old);
         }
