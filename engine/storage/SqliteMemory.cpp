@@ -29,6 +29,8 @@ constexpr int kClasses = kSmallClasses + 4 * kLargeDoublings;
 constexpr size_t kLargestKept = size_t{1} << 20;
 // Enough for a few connections' cursors and buffers, little enough that a burst is given back.
 constexpr int kKeptPerClass = 64;
+// And a bound on all kept blocks together, so the large classes cannot pin tens of megabytes.
+constexpr size_t kKeptBytes = size_t{4} << 20;
 
 int ClassOf(size_t n) {
     if (n == 0) n = 1;
@@ -56,6 +58,7 @@ struct FreeBlock {
 std::mutex g_Lock;
 FreeBlock* g_Free[kClasses] = {};
 int g_FreeCount[kClasses] = {};
+size_t g_KeptBytes = 0;
 std::atomic<uint64_t> g_SystemAllocations{0};
 bool g_Installed = false;
 
@@ -69,6 +72,7 @@ void* Allocate(int n) {
         if (FreeBlock* b = g_Free[c]) {
             g_Free[c] = b->next;
             --g_FreeCount[c];
+            g_KeptBytes -= ClassSize(c);
             return b;
         }
     }
@@ -87,11 +91,12 @@ void Free(void* p) {
     const int c = static_cast<int>(h->sizeClass);
     if (c >= 0) {
         std::lock_guard<std::mutex> lock(g_Lock);
-        if (g_FreeCount[c] < kKeptPerClass) {
+        if (g_FreeCount[c] < kKeptPerClass && g_KeptBytes + h->size <= kKeptBytes) {
             auto* b = static_cast<FreeBlock*>(p);
             b->next = g_Free[c];
             g_Free[c] = b;
             ++g_FreeCount[c];
+            g_KeptBytes += h->size;
             return;
         }
     }

@@ -54,5 +54,25 @@ TEST(SqliteMemory, BlocksKeepTheirBytesWhenTheyGrowOrShrink) {
         }
 }
 
+TEST(SqliteMemory, FreedLargeBlocksAreGivenBackBeyondABoundOfAFewMegabytes) {
+    // 64 blocks of almost 1 MiB freed at once: keeping all of them would pin 60 MB.
+    constexpr int kBlocks = 64;
+    constexpr int kSize = 900 * 1024;
+    void* blocks[kBlocks];
+    auto takeAll = [&] {
+        for (void*& p : blocks) {
+            p = sqlite3_malloc(kSize);
+            ASSERT_NE(p, nullptr);
+        }
+    };
+    takeAll();
+    for (void* p : blocks) sqlite3_free(p);
+    const uint64_t before = SqliteMemory::SystemAllocations();
+    takeAll();
+    EXPECT_GE(SqliteMemory::SystemAllocations() - before, static_cast<uint64_t>(kBlocks - 8))
+        << "only a few freed large blocks are kept for reuse";
+    for (void* p : blocks) sqlite3_free(p);
+}
+
 }  // namespace
 }  // namespace fl
