@@ -14,6 +14,9 @@
 // needs no register copy.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 namespace OrvaneLibrary::Core::EasingTools {
 
@@ -36,8 +39,17 @@ inline float Pow5(float b) {
     return b2 * b2 * b;
 }
 inline float Exp2(float y) { return std::exp2(y); }
-// Square root of a value that rounding or an x past the ends may push just below zero.
+// Square root of a value that rounding or an x past the ends may push just below zero. With SSE the
+// clamp is one maxss, which keeps a NaN as std::max(v, 0) does, and sqrtss is the same correctly
+// rounded root without std::sqrt's errno branch: no branch at all.
+#if defined(__SSE__) || defined(_M_X64)
+inline float SafeSqrt(float v) {
+    // Only the low lane counts; a broadcast is the cheapest way to get v into a vector.
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_setzero_ps(), _mm_set1_ps(v))));
+}
+#else
 inline float SafeSqrt(float v) { return std::sqrt(std::max(v, 0.0f)); }
+#endif
 }  // namespace detail
 
 class Easing {
@@ -137,19 +149,21 @@ public:
     static float EaseInBounce(float x) { return 1.0f - EaseOutBounce(1.0f - x); }
     static float EaseOutBounce(float x) {
         constexpr float n1 = 7.5625f;
-        if (x < 1.0f / 2.75f) return n1 * x * x;
-        if (x < 2.0f / 2.75f) {
-            const float a = x - 0.54545456f;
-            return n1 * a * a + 0.75f;
+        // The first piece is the others' parabola with no shift and no lift (x - 0 and n1 x x + 0 change
+        // no bit: n1 x x is never -0), so the pieces only pick two constants and share one evaluation.
+        // The third threshold is 0.9090909090909091 compared in double precision. No float lies between
+        // it and 2.5f / 2.75f (the float just above it), so that float test is the same one. Each test
+        // is "not below", so a NaN takes the last piece as it does in the formula.
+        float shift = 0.0f, lift = 0.0f;
+        if (!(x < 1.0f / 2.75f)) {
+            shift = 0.54545456f, lift = 0.75f;
+            if (!(x < 2.0f / 2.75f)) {
+                shift = 0.81818181f, lift = 0.9375f;
+                if (!(x < 2.5f / 2.75f)) shift = 0.95454544f, lift = 0.984375f;
+            }
         }
-        // The third threshold is 0.9090909090909091 compared in double precision. No float lies
-        // between it and 2.5f / 2.75f (the float just above it), so this float test is the same one.
-        if (x < 2.5f / 2.75f) {
-            const float a = x - 0.81818181f;
-            return n1 * a * a + 0.9375f;
-        }
-        const float a = x - 0.95454544f;
-        return n1 * a * a + 0.984375f;
+        const float a = x - shift;
+        return n1 * a * a + lift;
     }
     static float EaseInOutBounce(float x) {
         return x < 0.5f ? (1.0f - EaseOutBounce(1.0f - 2.0f * x)) / 2.0f

@@ -168,6 +168,14 @@ TEST(Easing, PolynomialFormsStayWithinRoundingOfTheirFormulas) {
     }
 }
 
+float OutBounceInOrder(float x) {
+    constexpr float n1 = 7.5625f;
+    if (x < 1.0f / 2.75f) return n1 * x * x;
+    if (x < 2.0f / 2.75f) return n1 * (x - 1.5f / 2.75f) * (x - 1.5f / 2.75f) + 0.75f;
+    if (x < 2.5f / 2.75f) return n1 * (x - 2.25f / 2.75f) * (x - 2.25f / 2.75f) + 0.9375f;
+    return n1 * (x - 2.625f / 2.75f) * (x - 2.625f / 2.75f) + 0.984375f;
+}
+
 // Forms reordered for speed (a halving as a product by 0.5, 2 - 2x through its negation) give the very
 // float of the formula read left to right in single precision, not merely a near one.
 TEST(Easing, ReorderedFormsGiveTheFloatOfTheFormulaReadInOrder) {
@@ -223,17 +231,35 @@ TEST(Easing, ReorderedFormsGiveTheFloatOfTheFormulaReadInOrder) {
              return x < 0.5f ? (a * a) * ((c2 + 1.0f) * 2.0f * x - c2) / 2.0f
                              : ((t * t) * ((c2 + 1.0f) * (x * 2.0f - 2.0f) + c2) + 2.0f) / 2.0f;
          }},
+        // The bounce piece by piece, its thresholds as float tests (see BounceArcsAndTheirThresholds).
+        {"EaseOutBounce", &Easing::EaseOutBounce, &OutBounceInOrder},
+        {"EaseInBounce", &Easing::EaseInBounce, [](float x) { return 1.0f - OutBounceInOrder(1.0f - x); }},
+        {"EaseInOutBounce", &Easing::EaseInOutBounce,
+         [](float x) {
+             return x < 0.5f ? (1.0f - OutBounceInOrder(1.0f - 2.0f * x)) / 2.0f
+                             : (1.0f + OutBounceInOrder(2.0f * x - 1.0f)) / 2.0f;
+         }},
     };
     for (const Form& f : forms) {
         int differing = 0;
         float first = 0;
-        // Every 1/65536 from 1/16 before 0 to 1/8 past 1.
-        for (int i = -4096; i <= 65536 + 8192; ++i) {
-            const float x = static_cast<float>(i) / 65536.0f;
+        const auto check = [&](float x) {
             const float got = f.fn(x), want = f.formula(x);
             // The same value; a zero may carry the other sign (-0 and +0 ease alike).
             if (got != want && !(std::isnan(got) && std::isnan(want))) {
                 if (differing++ == 0) first = x;
+            }
+        };
+        // Every 1/65536 from 1/16 before 0 to 1/8 past 1, and a NaN, which must stay one.
+        for (int i = -4096; i <= 65536 + 8192; ++i) check(static_cast<float>(i) / 65536.0f);
+        check(std::nanf(""));
+        // The bounce thresholds themselves and the floats next to them, in both directions.
+        for (float t : {1.0f / 2.75f, 2.0f / 2.75f, 2.5f / 2.75f, 1.0f - 1.0f / 2.75f, 1.0f - 2.0f / 2.75f,
+                        1.0f - 2.5f / 2.75f}) {
+            for (float y : {t, t / 2.0f, (t + 1.0f) / 2.0f}) {
+                check(std::nextafter(y, 0.0f));
+                check(y);
+                check(std::nextafter(y, 2.0f));
             }
         }
         EXPECT_EQ(differing, 0) << f.name << " first differs at " << first;
