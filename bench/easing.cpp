@@ -1,8 +1,9 @@
 // Each of the 31 easing functions called directly, against tweeny's equivalent (run from 0 to 1, so it
 // returns the eased fraction too), over the same fractions in the same run. Both are inlined into the
 // same sweep loop, placed alike; the samples of the two alternate, and the ratio counter is ours over
-// tweeny's, from the best sample of each. The last benchmark prints, over every run of the 31 pairs,
-// the geometric mean and the worst of their median ratios and the worst ratio of any single run.
+// tweeny's from the best sample of each (paired_ratio: the median over the pairs of samples). The last
+// benchmark prints, over every run of the 31 pairs, the geometric mean and the worst of their median
+// ratios and the worst ratio of any single run.
 #include <benchmark/benchmark.h>
 #include <tweeny/easing.h>
 
@@ -65,7 +66,7 @@ FL_SCALAR_SWEEP void Sweep(F f, const float* xs, float* out, size_t n) {
 // stays a small share of the cheapest pair's sample; added to both, it would pull every ratio towards 1.
 constexpr int kPassesPerSample = 8;
 // Samples of each side per run: a fixed count, so every run the library makes is a whole measure.
-constexpr int64_t kSamplesPerRun = 300;
+constexpr int64_t kSamplesPerRun = 1000;
 
 template <class F>
 double TimeSample(F f, Buffers& d) {
@@ -85,6 +86,11 @@ void BM_EasingVersusTweeny(benchmark::State& state, const char* name, Ours ours,
     Buffers& d = Data();
     // The best sample of each: a loaded machine only ever adds time, so the minimum is the cost.
     double oursTime = 1e9, peerTime = 1e9;
+    // Also the median of each sample pair's own ratio, the two samples of a pair run back to back: this
+    // is the cost under the load of the moment (with the neighbouring hardware thread busy, say), where
+    // the ratio of the minimums is the cost on a quiet core.
+    std::vector<double> pairRatios;
+    pairRatios.reserve(size_t(kSamplesPerRun));
     // Untimed samples of both first, so neither side's first samples meet a cold core.
     for (const auto start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(5);) {
         TimeSample(ours, d);
@@ -93,22 +99,33 @@ void BM_EasingVersusTweeny(benchmark::State& state, const char* name, Ours ours,
     int64_t samples = 0;
     for (auto _ : state) {
         // Which one goes first alternates, so neither gains from the other warming the caches.
+        double o, p;
         if (samples % 2 == 0) {
-            oursTime = std::min(oursTime, TimeSample(ours, d));
-            peerTime = std::min(peerTime, TimeSample(peer, d));
+            o = TimeSample(ours, d);
+            p = TimeSample(peer, d);
         } else {
-            peerTime = std::min(peerTime, TimeSample(peer, d));
-            oursTime = std::min(oursTime, TimeSample(ours, d));
+            p = TimeSample(peer, d);
+            o = TimeSample(ours, d);
         }
         benchmark::DoNotOptimize(d.out);
+        oursTime = std::min(oursTime, o);
+        peerTime = std::min(peerTime, p);
+        if (p > 0) pairRatios.push_back(o / p);
         ++samples;
     }
     const double perSample = double(kPassesPerSample) * double(kFractions);
     const double oursNs = oursTime * 1e9 / perSample;
     const double peerNs = peerTime * 1e9 / perSample;
+    double pairedRatio = 0;
+    if (!pairRatios.empty()) {
+        const auto mid = pairRatios.begin() + std::ptrdiff_t(pairRatios.size() / 2);
+        std::nth_element(pairRatios.begin(), mid, pairRatios.end());
+        pairedRatio = *mid;
+    }
     state.counters["ours_ns"] = oursNs;
     state.counters["tweeny_ns"] = peerNs;
     state.counters["ratio"] = peerNs > 0 ? oursNs / peerNs : 0;
+    state.counters["paired_ratio"] = pairedRatio;
     state.SetItemsProcessed(int64_t(2 * double(samples) * perSample));
     if (peerNs > 0) Ratios()[name].push_back(oursNs / peerNs);
 }

@@ -14,9 +14,6 @@
 // needs no register copy.
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
 
 namespace OrvaneLibrary::Core::EasingTools {
 
@@ -39,13 +36,16 @@ inline float Pow5(float b) {
     return b2 * b2 * b;
 }
 inline float Exp2(float y) { return std::exp2(y); }
-// Square root of a value that rounding or an x past the ends may push just below zero. With SSE the
+// Square root of a value that rounding or an x past the ends may push just below zero. On x86 the
 // clamp is one maxss, which keeps a NaN as std::max(v, 0) does, and sqrtss is the same correctly
-// rounded root without std::sqrt's errno branch: no branch at all.
-#if defined(__SSE__) || defined(_M_X64)
+// rounded root without std::sqrt's errno branch: no branch at all. Written as instructions because the
+// intrinsics want a vector, and filling one costs a shuffle or a trip through an integer register.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE__)))
 inline float SafeSqrt(float v) {
-    // Only the low lane counts; a broadcast is the cheapest way to get v into a vector.
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_setzero_ps(), _mm_set1_ps(v))));
+    float r = 0.0f;
+    asm("maxss %1, %0" : "+x"(r) : "x"(v));
+    asm("sqrtss %0, %0" : "+x"(r));
+    return r;
 }
 #else
 inline float SafeSqrt(float v) { return std::sqrt(std::max(v, 0.0f)); }
