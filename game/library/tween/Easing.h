@@ -80,8 +80,9 @@ public:
     static float EaseInQuart(float x) { return detail::Pow4(x); }
     static float EaseOutQuart(float x) { return 1.0f - detail::Pow4(1.0f - x); }
     static float EaseInOutQuart(float x) {
-        if (x < 0.5f) return detail::Pow4(x + x) * 0.5f;  // 8 x^4, not lost below the normal range
-        return detail::Pow4(x * 2.0f - 2.0f) * -0.5f + 1.0f;
+        const float a = x + x;  // exact, so a < 1 is x < 0.5 and a - 2 is 2x - 2
+        if (a < 1.0f) return detail::Pow4(a) * 0.5f;  // 8 x^4, not lost below the normal range
+        return detail::Pow4(a - 2.0f) * -0.5f + 1.0f;
     }
 
     static float EaseInQuint(float x) { return detail::Pow5(x); }
@@ -120,11 +121,9 @@ public:
     }
     static float EaseInOutBack(float x) {
         using detail::c2;
-        if (x < 0.5f) {
-            const float a = x + x;
-            return a * a * ((c2 + 1.0f) * a - c2) * 0.5f;
-        }
-        const float t = x * 2.0f - 2.0f;
+        const float a = x + x;  // exact, so a < 1 is x < 0.5 and a - 2 is 2x - 2
+        if (a < 1.0f) return a * a * ((c2 + 1.0f) * a - c2) * 0.5f;
+        const float t = a - 2.0f;
         return t * t * ((c2 + 1.0f) * t + c2) * 0.5f + 1.0f;
     }
 
