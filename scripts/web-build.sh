@@ -20,7 +20,13 @@ if [ ! -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]; then
   $SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q fonts-dejavu-core
 fi
 
-emcmake cmake --preset web -DFL_WEB_DEPS_PREFIX="$prefix" >/dev/null
+mkdir -p build-web
+# Quiet when it works; the whole output when it does not.
+if ! emcmake cmake --preset web -DFL_WEB_DEPS_PREFIX="$prefix" >build-web/configure.log 2>&1; then
+  cat build-web/configure.log >&2
+  echo "web-build: configuring the web build failed (build-web/configure.log)" >&2
+  exit 1
+fi
 cmake --build --preset web -j "${FL_JOBS:-5}"
 
 out="$root/build-web"
