@@ -2,7 +2,8 @@
 """Plays the web build in headless Chromium through chromedriver's W3C WebDriver HTTP API.
 
 Steps: the page shows the Idle screen (screenshot to <build>/idle.png); ?autoplay=1 lets the bot win
-level 1; a plain reload finds the progress kept (the player is at level 2). Any console error or
+level 1; a plain reload finds the progress kept (the player is at level 2); turned to landscape, the
+canvas follows the window (screenshot <build>/landscape.png). Any console error or
 uncaught exception on the page, or a step over its time, fails the run. Prints the time to the first
 frame and exits non-zero on failure. Python's standard library only.
 
@@ -196,6 +197,29 @@ def main():
             raise Failure(f"the progress was not kept: after the reload the player is at level {st.get('level')}, not 2")
         page.pump()
         print("ok: progress kept over a reload (level 2)", flush=True)
+
+        # A phone turned on its side: the canvas follows the window at the device's pixel ratio.
+        d.s("POST", "/window/rect", {"width": 960, "height": 540})
+        deadline = time.monotonic() + 20
+        while True:
+            time.sleep(0.5)
+            page.pump()
+            size = d.js("var c = document.getElementById('canvas'); return {cw: c.width, ch: c.height, "
+                        "w: window.innerWidth, h: window.innerHeight, dpr: window.devicePixelRatio};")
+            fits = (size["w"] > size["h"] and abs(size["cw"] - size["w"] * size["dpr"]) <= 2
+                    and abs(size["ch"] - size["h"] * size["dpr"]) <= 2)
+            if fits:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"the canvas did not follow the window into landscape: {size}")
+        time.sleep(0.5)
+        page.pump()
+        if d.js("return window.Module.flState;") != "Idle":
+            raise Failure("the game left the Idle screen on turning to landscape")
+        shot = os.path.join(o.build, "landscape.png")
+        with open(shot, "wb") as f:
+            f.write(base64.b64decode(d.s("GET", "/screenshot")))
+        print(f"ok: landscape {size['w']}x{size['h']}, canvas {size['cw']}x{size['ch']}; screenshot {shot}", flush=True)
         print(f"web-test: passed; first frame after {first_ms:.0f} ms", flush=True)
         code = 0
     except Failure as e:
