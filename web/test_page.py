@@ -2,10 +2,10 @@
 """Plays the web build in headless Chromium through chromedriver's W3C WebDriver HTTP API.
 
 Steps: the page shows the Idle screen (screenshot to <build>/idle.png); ?autoplay=1 lets the bot win
-level 1; a plain reload finds the progress kept (the player is at level 2); turned to landscape, the
-canvas follows the window (screenshot <build>/landscape.png). Any console error or
-uncaught exception on the page, or a step over its time, fails the run. Prints the time to the first
-frame and exits non-zero on failure. Python's standard library only.
+level 1, its sounds waiting for a click; a plain reload finds the progress kept (the player is at
+level 2); turned to landscape, the canvas follows the window (screenshot <build>/landscape.png). Any
+console error or uncaught exception on the page, or a step over its time, fails the run. Prints the
+time to the first frame and exits non-zero on failure. Python's standard library only.
 
 usage: test_page.py --url http://127.0.0.1:PORT/ --build DIR [--chromium PATH] [--chromedriver PATH]
 """
@@ -147,7 +147,7 @@ def main():
     args = ["--headless=new", "--window-size=540,960", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             "--ignore-gpu-blocklist", "--disable-quic", "--no-first-run", "--no-default-browser-check",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--disable-extensions", "--disable-default-apps", "--autoplay-policy=no-user-gesture-required",
+            "--disable-extensions", "--disable-default-apps",
             f"--user-data-dir={os.path.join(profile, 'profile')}"]
     if os.geteuid() == 0:
         args.append("--no-sandbox")
@@ -189,6 +189,20 @@ def main():
         page.wait("the progress to reach the browser's storage", STORE_SECONDS,
                   lambda s: s.get("idle") is True and (s.get("syncs") or 0) > 0)
         print("ok: autoplay: level 1 won", flush=True)
+
+        # The bot's sounds opened the audio, which the browser holds until a gesture; a click on the sky
+        # beside the board starts it.
+        audio = "var s = window.Module && Module.SDL2; return s && s.audioContext ? s.audioContext.state : 'none';"
+        before = d.js(audio)
+        if before != "suspended":
+            raise Failure(f"before any gesture the page's audio should wait, it is '{before}'")
+        d.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                              "actions": [{"type": "pointerMove", "duration": 0, "x": 5, "y": 300,
+                                                           "origin": "viewport"},
+                                                          {"type": "pointerDown", "button": 0},
+                                                          {"type": "pointerUp", "button": 0}]}]})
+        page.wait("the audio to start after a click", 10, lambda s: d.js(audio) == "running")
+        print("ok: sound waits for the first gesture and starts with it", flush=True)
 
         page.lines.clear()
         page.open(base)
