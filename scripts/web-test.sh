@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Plays the web build (scripts/web-build.sh) in headless Chromium: the Idle screen shows (screenshot
 # build-web/idle.png), ?autoplay=1 lets the bot win level 1 (its sound starting with a click), a reload
-# keeps the progress, landscape fits
-# (build-web/landscape.png). Fails on any console error or uncaught exception of the page, and on
-# timeouts (web/test_page.py).
+# keeps the progress, landscape fits (build-web/landscape.png). Fails on any console error or uncaught
+# exception of the page, and on timeouts (web/test_page.py).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
