@@ -1,7 +1,9 @@
 #include "engine/core/SceneObject.h"
 
+#include "engine/core/ComponentChanges.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace fl {
@@ -24,7 +26,9 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("SetLayer: layer " + std::to_string(layer) + " is outside 0..31", this);
         return;
     }
+    if (layer == m_Layer) return;
     m_Layer = layer;
+    if (m_Transform) transform_changes::Touch(*m_Transform);  // colliders filter by layer
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -48,6 +52,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->m_Owner = this;
     m_Components.push_back(std::move(c));
+    component_changes::NoteAttached();
     if (IsDestroyed()) return;
     Engine::Get().OnComponentAdded(raw);
 }

@@ -6,19 +6,76 @@
 #include "engine/core/Register.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TransformChanges.h"
 
 namespace fl {
 
 FL_REGISTER(Transform)
 
-Transform::Transform() = default;
-Transform::~Transform() = default;
+namespace {
+struct ChangeRecord {
+    std::vector<Transform*> touched;
+    bool lost = true;  // nothing taken yet
+};
+// Never freed: transforms that outlive static destruction still report to it.
+ChangeRecord& Record() {
+    static ChangeRecord* r = new ChangeRecord;
+    return *r;
+}
+// Past this, a full look is cheaper than the record (and an unread record stays bounded).
+constexpr size_t kMaxTouched = 4096;
+}  // namespace
 
-void Transform::Changed() { ++m_Version; }
+namespace transform_changes {
+
+void Touch(Transform& t) {
+    ChangeRecord& r = Record();
+    if (r.lost) return;
+    if (!r.touched.empty() && r.touched.back() == &t) return;
+    if (r.touched.size() >= kMaxTouched) {
+        r.touched.clear();
+        r.lost = true;
+        return;
+    }
+    r.touched.push_back(&t);
+}
+
+bool Take(std::vector<Transform*>& out) {
+    ChangeRecord& r = Record();
+    out.clear();
+    out.swap(r.touched);  // the two buffers keep their capacity: no allocation once warm
+    const bool whole = !r.lost;
+    r.lost = false;
+    return whole;
+}
+
+}  // namespace transform_changes
+
+Transform::Transform() = default;
+
+Transform::~Transform() {
+    // The record would point at freed memory: drop it.
+    ChangeRecord& r = Record();
+    if (!r.touched.empty()) {
+        r.touched.clear();
+        r.lost = true;
+    }
+}
+
+namespace {
+uint64_t g_Stamps = 0;
+}  // namespace
+
+void Transform::Changed() {
+    // A stamp newer than any before: the newest along the parent chain changes with every change that
+    // moves this transform in the world, a new parent included (a sum of counts could come out the same).
+    m_Version = ++g_Stamps;
+    transform_changes::Touch(*this);
+}
 
 uint64_t Transform::Version() const {
     uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->m_Parent) v += t->m_Version;
+    for (const Transform* t = this; t; t = t->m_Parent) v = std::max(v, t->m_Version);
     return v;
 }
 

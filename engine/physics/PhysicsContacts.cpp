@@ -262,9 +262,12 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
 
 void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA,
                                 Scratch& s) {
-    if (!IsLive(self.GetSceneObject())) return;
     ColliderImpl& ci = *self.m_Impl;
-    UpdateReceivers(self);
+    if (const uint64_t serial = ReceiversSerial(); ci.receiversSerial != serial) {
+        if (!IsLive(self.GetSceneObject())) return;  // not kept: it stays dead
+        UpdateReceivers(self);
+        ci.receiversSerial = serial;
+    }
     if (ci.receivers.empty()) return;
     // Callbacks may add components, and a nested delivery would rebuild the cached list: a list of several
     // is walked in a copy. A single receiver is read once, before its call, so it needs none.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -36,6 +37,7 @@ bool QueuedForDestroy(const Component& c) {
 }  // namespace
 
 void PhysicsSystem::AddCollider(Collider& c) {
+    ++m_RegistrySerial;
     ColliderImpl& ci = *c.m_Impl;
     if (ci.index >= 0 || QueuedForDestroy(c)) return;
     if (!c.GetSceneObject()) {
@@ -51,11 +53,16 @@ void PhysicsSystem::AddCollider(Collider& c) {
     ci.wheel = c.Shape() == ColliderShape::Wheel;
     ci.resolved = false;
     ci.version = ~0ull;
+    m_SweepAll = true;
+    auto [it, fresh] = m_ByTransform.try_emplace(ci.transform, &ci);
+    ci.nextOnTransform = fresh ? nullptr : std::exchange(it->second, &ci);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
+    ++m_RegistrySerial;
     ColliderImpl& ci = *c.m_Impl;
     if (ci.index < 0) return;
+    m_SweepAll = true;
     // Leave the world first so that end callbacks which query it no longer see this collider.
     if (Rigidbody* body = ci.attached.Get()) LeaveBody(c, *body);
     RemoveFromWorld(ci);
@@ -63,6 +70,13 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
     ci.attached = nullptr;
     ci.resolved = false;
     ci.inCompound = false;
+    if (const auto it = m_ByTransform.find(ci.transform); it != m_ByTransform.end()) {
+        ColliderImpl** link = &it->second;
+        while (*link && *link != &ci) link = &(*link)->nextOnTransform;
+        if (*link) *link = ci.nextOnTransform;
+        if (!it->second) m_ByTransform.erase(it);
+    }
+    ci.nextOnTransform = nullptr;
     m_ColliderImpls[ci.index] = m_ColliderImpls.back();
     m_ColliderImpls.pop_back();
     SwapRemove(m_Colliders, ci.index, [](Collider& x) -> int& { return x.m_Impl->index; });
@@ -73,10 +87,12 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
 void PhysicsSystem::ColliderChanged(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
     ci.shapeDirty = true;
+    m_SweepAll = true;
     ci.resolved = false;  // a trigger switch moves it between the body's compound and an object of its own
 }
 
 void PhysicsSystem::AddBody(Rigidbody& b) {
+    ++m_RegistrySerial;
     BodyImpl& bi = *b.m_Impl;
     if (bi.index >= 0 || QueuedForDestroy(b)) return;
     bi.index = static_cast<int>(m_Bodies.size());
@@ -86,6 +102,7 @@ void PhysicsSystem::AddBody(Rigidbody& b) {
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody& b) {
+    ++m_RegistrySerial;
     BodyImpl& bi = *b.m_Impl;
     if (bi.index < 0) return;
     if (bi.body) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/ComponentSearch.h"
 #include "engine/core/Log.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/physics/PhysicsHelpers.h"
 
 namespace fl {
@@ -61,6 +62,8 @@ void PhysicsSystem::LeaveBody(Collider& c, Rigidbody& body) {
 
 void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     ColliderImpl& ci = *c.m_Impl;
+    m_SweepAll = true;
+    ++m_RegistrySerial;
     if (Rigidbody* old = ci.attached.Get()) LeaveBody(c, *old);
     RemoveFromWorld(ci);
     ci.inCompound = false;
@@ -357,22 +360,51 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
     if (bi.wheelsDirty) RebuildVehicle(b);
 }
 
+bool PhysicsSystem::Settled(const ColliderImpl& ci) {
+    return ci.resolved && !ci.shapeDirty && ci.tag.layer == ci.owner->Layer() &&
+           (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || ci.wheel) &&
+           ci.transform->Version() == ci.version;
+}
+
+void PhysicsSystem::SyncTouched(Transform& root) {
+    // The touched transform and everything under it moved (or changed layer).
+    m_Walk.clear();
+    m_Walk.push_back(&root);
+    while (!m_Walk.empty()) {
+        Transform* t = m_Walk.back();
+        m_Walk.pop_back();
+        if (const auto it = m_ByTransform.find(t); it != m_ByTransform.end())
+            for (ColliderImpl* ci = it->second; ci;) {
+                ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
+                if (!Settled(*ci)) SyncCollider(*ci->self);
+                ci = next;
+            }
+        for (Transform* child : t->Children()) m_Walk.push_back(child);
+    }
+}
+
 void PhysicsSystem::Sync(bool stepping) {
     m_Stepping = stepping;
     if (m_StructureDirty) {
         m_StructureDirty = false;
+        m_SweepAll = true;
         for (Collider* c : m_Colliders) c->m_Impl->resolved = false;
         for (Rigidbody* b : m_Bodies) b->m_Impl->dirty = true;
     }
-    for (const ColliderImpl* impl : m_ColliderImpls) {
-        // The common case, tested here without a call: nothing about this collider changed since the last
-        // look.
-        const ColliderImpl& ci = *impl;
-        if (ci.resolved && !ci.shapeDirty && ci.tag.layer == ci.owner->Layer() &&
-            (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || ci.wheel) &&
-            ci.transform->Version() == ci.version)
-            continue;
-        SyncCollider(*ci.self);
+    // Only touched transforms can have moved colliders; anything else that unsettles one (registry, shape,
+    // leaving the world) asks for a full look.
+    const bool recorded = transform_changes::Take(m_Touched);
+    if (!recorded || m_SweepAll) {
+        m_SweepAll = false;
+        for (const ColliderImpl* impl : m_ColliderImpls) {
+            // The common case, tested here without a call: nothing about this collider changed since the last
+            // look.
+            if (Settled(*impl)) continue;
+            SyncCollider(*impl->self);
+        }
+    } else {
+        for (Transform* t : m_Touched)
+            if (t) SyncTouched(*t);
     }
     for (Rigidbody* b : m_Bodies) SyncBody(*b);
     m_Stepping = false;

@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -151,6 +152,7 @@ PhysicsSystem::~PhysicsSystem() {
 }
 
 void PhysicsSystem::OnReset() {
+    ++m_RegistrySerial;  // kept receiver lists may be out of date
     // Reset destroyed every object, and with them every collider and body; drop whatever is left.
     for (Rigidbody* b : m_Bodies) {
         RemoveFromWorld(*b->m_Impl);
@@ -164,7 +166,11 @@ void PhysicsSystem::OnReset() {
     m_Bodies.clear();
     m_Colliders.clear();
     m_ColliderImpls.clear();
+    for (auto& [t, first] : m_ByTransform)
+        for (ColliderImpl* ci = first; ci;) ci = std::exchange(ci->nextOnTransform, nullptr);
+    m_ByTransform.clear();
     m_KeptMoving.clear();
+    m_SweepAll = true;
     m_Forces.clear();
     m_Pairs.clear();
     m_NextPairs.clear();
@@ -182,6 +188,7 @@ void PhysicsSystem::OnReset() {
 }
 
 void PhysicsSystem::OnSceneObjectDestroyed(SceneObject& object) {
+    ++m_RegistrySerial;  // kept receiver lists may be out of date
     // Colliders end their contacts when they are disabled, which destruction does first; this only catches
     // pairs that somehow outlived that.
     for (Pair& p : m_Pairs) {
@@ -193,6 +200,7 @@ void PhysicsSystem::OnSceneObjectDestroyed(SceneObject& object) {
 
 
 void PhysicsSystem::OnDestroyQueued(Object& object) {
+    ++m_RegistrySerial;  // kept receiver lists may be out of date
     std::vector<Ref<Collider>> colliders;
     std::vector<Ref<Rigidbody>> bodies;
     if (auto* so = dynamic_cast<SceneObject*>(&object)) {
@@ -272,6 +280,7 @@ void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
     if (!ci.inWorld) return;
     m_World->removeCollisionObject(ci.object.get());
     ci.inWorld = false;
+    m_SweepAll = true;
 }
 
 void PhysicsSystem::AddToWorld(BodyImpl& bi) {

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentChanges.h"
 #include "engine/core/Engine.h"
 #include "engine/math/LayerMask.h"
 #include "engine/physics/CharacterController.h"
@@ -63,7 +65,9 @@ struct ColliderImpl {
     // (count and newest instance id of the collider's object and of its body's object).
     std::vector<Ref<Behaviour>> receivers;
     std::array<int, 4> receiversKey{-1, -1, -1, -1};
+    uint64_t receiversSerial = ~0ull;  // ReceiversSerial() when the list and the object's life were last checked
     int index = -1;        // slot in the registry while enabled
+    ColliderImpl* nextOnTransform = nullptr;  // the next registered collider on the same transform
     uint32_t epoch = 0;    // bumped whenever the collider leaves the world
     uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     Ref<Rigidbody> attached;   // body this collider moves with
@@ -235,6 +239,9 @@ private:
     bool BuildShape(Collider& c);
     ShapeKey KeyFor(const Collider& c) const;
     void SyncCollider(Collider& c);
+    // Nothing about this collider changed since its last sync.
+    static bool Settled(const ColliderImpl& ci);
+    void SyncTouched(Transform& root);
     void SyncBody(Rigidbody& b);
     void RebuildBody(Rigidbody& b);
     void RebuildVehicle(Rigidbody& b);
@@ -249,6 +256,9 @@ private:
     // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
     void UpdateReceivers(Collider& c);
     void DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA, Scratch& s);
+    // Changes whenever a kept receiver list or an object's life may have changed: a component attached
+    // anywhere, or a collider, body or object registered, removed or destroyed.
+    uint64_t ReceiversSerial() const { return m_RegistrySerial + component_changes::Attached(); }
     Scratch& ScratchAt(int depth) {
         return depth < static_cast<int>(m_Scratch.size()) ? *m_Scratch[depth] : GrowScratch(depth);
     }
@@ -272,6 +282,13 @@ private:
     std::vector<ColliderImpl*> m_KeptMoving;
     bool m_StructureDirty = false;
     bool m_Stepping = false;
+    // Some collider may be unsettled for a reason other than a touched transform: the next sync looks at all.
+    bool m_SweepAll = true;
+    uint64_t m_RegistrySerial = 0;  // see ReceiversSerial()
+    std::vector<Transform*> m_Touched;  // taken from the core's record of touched transforms
+    std::vector<Transform*> m_Walk;     // subtree walk of a touched transform
+    // Registered colliders by transform: a list through ColliderImpl::nextOnTransform.
+    std::unordered_map<const Transform*, ColliderImpl*> m_ByTransform;
 
     std::vector<Pair> m_Pairs, m_NextPairs;  // sorted by key
     std::vector<ContactPoint> m_Points, m_NextPoints;
