@@ -4,9 +4,23 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Register.h"
 
 namespace fl::test {
 namespace {
+
+// Destroys the next collider it touches, there and then.
+class Smasher : public Behaviour {
+    FL_OBJECT(Smasher, Behaviour)
+public:
+    bool armed = false;
+    void OnTriggerStay(Collider& other) override {
+        if (!armed) return;
+        armed = false;
+        DestroyImmediate(other.GetSceneObject());
+    }
+};
+FL_REGISTER(Smasher)
 
 class ChangeDetectionTest : public PhysicsTest {
 protected:
@@ -54,7 +68,6 @@ TEST_F(ChangeDetectionTest, AColliderFollowsChangesThatReachItIndirectly) {
         {"moved parent, local kept",
          [](ChangeDetectionTest& t) { t.leaf->GetTransform()->SetParent(t.other->GetTransform(), false); }, -10, 5,
          LayerMask::Everything()},
-        {"layer changed", [](ChangeDetectionTest& t) { t.leaf->SetLayer(9); }, 0, 5, LayerMask::FromLayer(9)},
     };
     for (const bool querySyncs : {true, false}) {
         for (const Case& k : cases) {
@@ -71,6 +84,62 @@ TEST_F(ChangeDetectionTest, AColliderFollowsChangesThatReachItIndirectly) {
             Physics::SetAutoSyncTransforms(true);
         }
     }
+}
+
+TEST_F(ChangeDetectionTest, ALayerChangeReachesThePairFilter) {
+    // Queries read the object's layer; pairs are filtered by what the sync copied into the world.
+    Physics::IgnoreLayerCollision(0, 9);
+    SceneObject* probe = Box("Probe", {0, 0, 5});
+    probe->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    probe->SetLayer(9);
+    Body(probe, false, true);
+    ContactLog* log = Listen(probe);
+    leaf->SetLayer(8);
+    Step(2);
+    ASSERT_EQ(log->Count("trigger begin"), 1);
+    leaf->SetLayer(0);  // now ignored by the probe's layer
+    Step(2);
+    EXPECT_EQ(log->Count("trigger end"), 1);
+    Physics::IgnoreLayerCollision(0, 9, false);
+}
+
+TEST_F(ChangeDetectionTest, AListenerAddedDuringAContactHearsTheRest) {
+    // Each side's listeners are kept between contacts; one added to either side must join them.
+    SceneObject* probe = Box("Probe", {0, 0, 5});
+    probe->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Body(probe, false, true);
+    Listen(probe)->recordStay = true;
+    Step(2);
+    ContactLog* late[] = {Listen(probe), Listen(leaf)};
+    for (ContactLog* l : late) l->recordStay = true;
+    Step();
+    probe->GetTransform()->SetPosition({0, 0, 30});
+    Step();
+    for (ContactLog* l : late) {
+        SCOPED_TRACE(l->GetSceneObject()->Name());
+        EXPECT_EQ(l->Count("trigger stay"), 1);
+        EXPECT_EQ(l->Count("trigger end"), 1);
+    }
+}
+
+TEST_F(ChangeDetectionTest, AnObjectDestroyedInTheContactPassHearsNoMore) {
+    // The wing's contacts reach the plane's listeners too; once the wing is gone, its side is not told.
+    SceneObject* gate = Box("Gate", {20, 0, 0});
+    gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* smasher = gate->AddComponent<Smasher>();
+    SceneObject* plane = Make("Plane");
+    plane->GetTransform()->SetPosition({20, 0, -3});
+    Body(plane, false, true);
+    ContactLog* log = Listen(plane);
+    log->recordStay = true;
+    SceneObject* wing = Box("Wing", {20, 0, 0});
+    wing->GetTransform()->SetParent(plane->GetTransform());
+    Step(3);
+    ASSERT_GE(log->Count("trigger stay"), 1);
+    const size_t heard = log->entries.size();
+    smasher->armed = true;
+    Step(2);
+    EXPECT_EQ(log->entries.size(), heard);
 }
 
 }  // namespace
