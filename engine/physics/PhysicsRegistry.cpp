@@ -54,8 +54,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     ci.resolved = false;
     ci.version = ~0ull;
     m_SweepAll = true;
-    auto [it, fresh] = m_ByTransform.try_emplace(ci.transform, &ci);
-    ci.nextOnTransform = fresh ? nullptr : std::exchange(it->second, &ci);
+    ci.nextOnTransform = std::exchange(m_ByTransform.Head(ci.transform), &ci);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
@@ -70,11 +69,11 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
     ci.attached = nullptr;
     ci.resolved = false;
     ci.inCompound = false;
-    if (const auto it = m_ByTransform.find(ci.transform); it != m_ByTransform.end()) {
-        ColliderImpl** link = &it->second;
+    if (m_ByTransform.Find(ci.transform)) {
+        ColliderImpl** link = &m_ByTransform.Head(ci.transform);
         while (*link && *link != &ci) link = &(*link)->nextOnTransform;
         if (*link) *link = ci.nextOnTransform;
-        if (!it->second) m_ByTransform.erase(it);
+        m_ByTransform.EraseIfEmpty(ci.transform);
     }
     ci.nextOnTransform = nullptr;
     m_ColliderImpls[ci.index] = m_ColliderImpls.back();

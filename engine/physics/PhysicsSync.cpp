@@ -373,12 +373,11 @@ void PhysicsSystem::SyncTouched(Transform& root) {
     while (!m_Walk.empty()) {
         Transform* t = m_Walk.back();
         m_Walk.pop_back();
-        if (const auto it = m_ByTransform.find(t); it != m_ByTransform.end())
-            for (ColliderImpl* ci = it->second; ci;) {
-                ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
-                if (!Settled(*ci)) SyncCollider(*ci->self);
-                ci = next;
-            }
+        for (ColliderImpl* ci = m_ByTransform.Find(t); ci;) {
+            ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
+            if (!Settled(*ci)) SyncCollider(*ci->self);
+            ci = next;
+        }
         for (Transform* child : t->Children()) m_Walk.push_back(child);
     }
 }

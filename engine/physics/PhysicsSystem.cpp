@@ -166,9 +166,10 @@ void PhysicsSystem::OnReset() {
     m_Bodies.clear();
     m_Colliders.clear();
     m_ColliderImpls.clear();
-    for (auto& [t, first] : m_ByTransform)
-        for (ColliderImpl* ci = first; ci;) ci = std::exchange(ci->nextOnTransform, nullptr);
-    m_ByTransform.clear();
+    m_ByTransform.ForEachHead([](ColliderImpl* ci) {
+        while (ci) ci = std::exchange(ci->nextOnTransform, nullptr);
+    });
+    m_ByTransform.Clear();
     m_KeptMoving.clear();
     m_SweepAll = true;
     m_Forces.clear();

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ComponentChanges.h"
@@ -105,6 +104,91 @@ struct BodyImpl {
     btTransform lastGood;             // last finite pose, restored if the solver blows up
     bool poseShown = false;           // the transform holds lastGood (not a pose the world refused)
     float dampingDt = -1;
+};
+
+// Open addressing on the transform's address, linear probing: the sync looks up each touched transform,
+// and a node-based map costs a cache miss per look.
+class ColliderIndex {
+public:
+    // The first collider on t, or none.
+    ColliderImpl* Find(const Transform* t) const {
+        if (m_Slots.empty()) return nullptr;
+        for (size_t i = Home(t);; i = (i + 1) & m_Mask) {
+            if (m_Slots[i].key == t) return m_Slots[i].first;
+            if (!m_Slots[i].key) return nullptr;
+        }
+    }
+    // The head of t's list, made (empty) when t has none yet.
+    ColliderImpl*& Head(const Transform* t) {
+        if ((m_Used + 1) * 2 > m_Slots.size()) Grow();
+        size_t i = Home(t);
+        while (m_Slots[i].key && m_Slots[i].key != t) i = (i + 1) & m_Mask;
+        if (!m_Slots[i].key) {
+            m_Slots[i] = {t, nullptr};
+            ++m_Used;
+        }
+        return m_Slots[i].first;
+    }
+    // Drops t when its list has become empty.
+    void EraseIfEmpty(const Transform* t) {
+        if (m_Slots.empty()) return;
+        size_t i = Home(t);
+        while (m_Slots[i].key != t) {
+            if (!m_Slots[i].key) return;
+            i = (i + 1) & m_Mask;
+        }
+        if (m_Slots[i].first) return;
+        // Backward shift: later entries of the same run move up so that no look stops early.
+        for (size_t j = i;;) {
+            m_Slots[i] = {};
+            for (;;) {
+                j = (j + 1) & m_Mask;
+                if (!m_Slots[j].key) {
+                    --m_Used;
+                    return;
+                }
+                const size_t home = Home(m_Slots[j].key);
+                // Stays when its home lies cyclically within (i, j].
+                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+                if (!stays) break;
+            }
+            m_Slots[i] = m_Slots[j];
+            i = j;
+        }
+    }
+    void Clear() {
+        m_Slots.clear();
+        m_Mask = 0;
+        m_Used = 0;
+    }
+    template <class F>
+    void ForEachHead(F&& f) {
+        for (Slot& s : m_Slots)
+            if (s.key) f(s.first);
+    }
+
+private:
+    struct Slot {
+        const Transform* key = nullptr;
+        ColliderImpl* first = nullptr;
+    };
+    size_t Home(const Transform* t) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_Mask;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(m_Slots);
+        m_Slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_Mask = m_Slots.size() - 1;
+        for (const Slot& s : old)
+            if (s.key) {
+                size_t i = Home(s.key);
+                while (m_Slots[i].key) i = (i + 1) & m_Mask;
+                m_Slots[i] = s;
+            }
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+    size_t m_Used = 0;
 };
 
 class PhysicsSystem final : public EngineSystem {
@@ -288,7 +372,7 @@ private:
     std::vector<Transform*> m_Touched;  // taken from the core's record of touched transforms
     std::vector<Transform*> m_Walk;     // subtree walk of a touched transform
     // Registered colliders by transform: a list through ColliderImpl::nextOnTransform.
-    std::unordered_map<const Transform*, ColliderImpl*> m_ByTransform;
+    ColliderIndex m_ByTransform;
 
     std::vector<Pair> m_Pairs, m_NextPairs;  // sorted by key
     std::vector<ContactPoint> m_Points, m_NextPoints;

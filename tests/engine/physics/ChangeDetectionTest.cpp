@@ -2,9 +2,15 @@
 // an ancestor, a new parent or its object's layer, both in queries and in the step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Register.h"
+#include "engine/physics/PhysicsSystem.h"
 
 namespace fl::test {
 namespace {
@@ -140,6 +146,40 @@ TEST_F(ChangeDetectionTest, AnObjectDestroyedInTheContactPassHearsNoMore) {
     smasher->armed = true;
     Step(2);
     EXPECT_EQ(log->entries.size(), heard);
+}
+
+TEST(ColliderIndexTest, FindsWhatIsLeftAfterRemovalsInAnyOrder) {
+    // Scattered addresses make runs of mixed home slots, so removals must shift the runs correctly.
+    constexpr int kCount = 300, kSpace = 4096;
+    alignas(16) static char space[kSpace * 16];
+    std::vector<int> slots(kSpace);
+    std::iota(slots.begin(), slots.end(), 0);
+    std::shuffle(slots.begin(), slots.end(), std::mt19937(7));
+    const auto key = [&slots](int i) { return reinterpret_cast<const Transform*>(space + slots[i] * 16); };
+    std::vector<ColliderImpl> values(kCount);
+    struct Order {
+        const char* name;
+        int (*nth)(int i);  // the i-th key removed
+    };
+    const Order orders[] = {{"first to last", [](int i) { return i; }},
+                            {"last to first", [](int i) { return kCount - 1 - i; }},
+                            {"strided", [](int i) { return (i * 7) % kCount; }}};
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        ColliderIndex index;
+        for (int i = 0; i < kCount; ++i) index.Head(key(i)) = &values[i];
+        for (int r = 0; r < kCount; ++r) {
+            const int gone = o.nth(r);
+            index.Head(key(gone)) = nullptr;
+            index.EraseIfEmpty(key(gone));
+            if (r % 37 != 0) continue;
+            for (int i = 0; i < kCount; ++i) {
+                bool removed = false;
+                for (int q = 0; q <= r; ++q) removed |= o.nth(q) == i;
+                ASSERT_EQ(index.Find(key(i)), removed ? nullptr : &values[i]) << "key " << i << " after " << r + 1;
+            }
+        }
+    }
 }
 
 }  // namespace
