@@ -1,7 +1,9 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -19,6 +21,12 @@ struct RoutineScheduler::State : detail::RoutineState {
     uint64_t other = 0;      // the routine it waits on
     uint64_t firstWaiter = 0, nextWaiter = 0;  // routines waiting on this one, in start order
     uint32_t ownerPrev = 0, ownerNext = 0;     // slots + 1 in the owner's list
+    // While the routine steps (StepEachFrame): its entry is in m_NewSteps at newStep - 1, or in
+    // m_Steps once merged; a packed state goes back to stepBack when the step ends.
+    bool stepping = false;
+    uint32_t newStep = 0;
+    uint32_t stepSize = 0;
+    void* stepBack = nullptr;
 };
 
 namespace {
@@ -55,6 +63,17 @@ constexpr int kSlotBits = 24;
 constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
 constexpr uint32_t kChunkBits = 8;
 constexpr uint32_t kChunkSize = 1u << kChunkBits;
+
+// The unpacked form of StepEachFrame: its entry holds the step and the caller's context.
+struct PointerStep {
+    bool (*step)(void*);
+    void* context;
+};
+bool CallPointerStep(void* payload) {
+    PointerStep p;
+    std::memcpy(&p, payload, sizeof p);
+    return p.step(p.context);
+}
 
 size_t HashOwner(const Behaviour* key) {
     auto v = reinterpret_cast<uintptr_t>(key);
@@ -259,8 +278,13 @@ void RoutineScheduler::Finish(State& s) {
         UnlinkOwner(s);
         if (s.wait == WaitKind::Routine) LeaveWaitedRoutine(s);
         if (s.wait == WaitKind::GameSeconds || s.wait == WaitKind::RealSeconds) ++m_StaleTimers;
+        DropStep(s);
     }
     if (s.running || s.finishing) return;  // ends once its current step returns
+    if (m_CurrentStep == static_cast<uint32_t>(s.id & kSlotMask) + 1) {
+        m_CurrentStepStopped = true;  // stopped from inside its own per-frame step
+        return;
+    }
     s.finishing = true;
     if (s.handle) {
         // Destructors in the frame may call back in; the state is marked done by then.
@@ -353,14 +377,25 @@ void RoutineScheduler::StopEverything() {
         s.firstWaiter = 0;
         live.push_back(&s);
     }
+    // A routine whose step runs now is finished once that step returns.
+    auto busy = [&](const State* s) {
+        const bool stepping = m_CurrentStep == static_cast<uint32_t>(s->id & kSlotMask) + 1;
+        if (stepping) m_CurrentStepStopped = true;
+        return s->running || s->finishing || stepping;
+    };
+    m_Steps.clear();
+    m_NewSteps.clear();
+    m_DeadSteps = 0;
     for (State* s : live) {
-        if (s->running || s->finishing || !s->handle) continue;
+        s->stepping = false;
+        s->newStep = 0;
+        if (busy(s) || !s->handle) continue;
         Routine::Handle h = s->handle;
         s->handle = {};
         h.destroy();
     }
     for (State* s : live)
-        if (!s->running && !s->finishing) Release(*s);
+        if (!busy(s)) Release(*s);
     m_Owners.assign(m_Owners.size(), OwnerEntry{});
     m_OwnerCount = 0;
     for (State* s : live) s->ownerPrev = s->ownerNext = 0;
@@ -408,22 +443,30 @@ void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap, WaitKind kind) 
 }
 
 template <class Take, class Due>
-void RoutineScheduler::ResumeInStartOrder(Take&& take, Due&& due) {
+void RoutineScheduler::ResumeInStartOrder(Take&& take, Due&& due, int frame) {
     // Routines suspending during the pass go into fresh queues: they wait for the next one.
     std::vector<uint64_t> walk = std::move(m_Walk), late = std::move(m_Late);
     take(walk, late);
     std::sort(late.begin(), late.end());
-    size_t i = 0, j = 0;
-    while (i < walk.size() || j < late.size()) {
-        const uint64_t id = j == late.size() || (i < walk.size() && walk[i] < late[j]) ? walk[i++] : late[j++];
+    size_t i = 0, j = 0, k = 0;
+    for (;;) {
+        const bool fromWalk = j == late.size() || (i < walk.size() && walk[i] < late[j]);
+        const bool any = i < walk.size() || j < late.size();
+        const uint64_t id = !any ? std::numeric_limits<uint64_t>::max() : fromWalk ? walk[i] : late[j];
+        // Stepping routines started before this one take their turns first. The array does not
+        // move during the pass: routines that begin stepping now go to m_NewSteps.
+        if (frame >= 0)
+            for (; k < m_Steps.size() && m_Steps[k].id < id; ++k) RunStep(k, frame);
+        if (!any) break;
+        if (fromWalk) ++i;
+        else ++j;
         State* s = Find(id);
-        if (!s || s->done || s->running || !due(id, *s)) continue;
+        if (!s || s->done || s->running || s->stepping || !due(id, *s)) continue;
         if (!s->owner) {
             Finish(*s);
             continue;
         }
-        if (s->step) Step(*s);
-        else Resume(*s);
+        Resume(*s);
     }
     walk.clear();
     late.clear();
@@ -438,6 +481,7 @@ void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime)
         DropStaleTimers(m_RealTimers, WaitKind::RealSeconds);
         m_StaleTimers = 0;
     }
+    SettleSteps();
     ResumeInStartOrder(
         [&](std::vector<uint64_t>& walk, std::vector<uint64_t>& late) {
             m_NextFrame.TakeInto(walk, late);
@@ -450,35 +494,117 @@ void RoutineScheduler::RunFramePass(int frame, double gameTime, double realTime)
                 return false;
             }
             return s.wait == WaitKind::NextFrame || s.wait == WaitKind::GameSeconds || s.wait == WaitKind::RealSeconds;
-        });
+        },
+        frame);
 }
 
-void RoutineScheduler::Step(State& s) {
-    s.wait = WaitKind::None;
-    s.running = true;
+// ---- per-frame steps ----
+
+void RoutineScheduler::SuspendStepping(detail::RoutineState& state, const StepEachFrame& wait) {
+    State* s = static_cast<State*>(&state);
+    if (s->done) return;
+    s->wait = WaitKind::NextFrame;
+    s->frame = Time::FrameCount();
+    s->other = 0;
+    s->stepping = true;
+    s->stepSize = wait.packedSize;
+    s->stepBack = wait.packedSize ? wait.context : nullptr;
+    StepEntry& e = m_NewSteps.emplace_back();
+    e.id = s->id;
+    e.frame = s->frame;
+    e.slot = static_cast<uint32_t>(s->id & kSlotMask);
+    const Behaviour* owner = s->owner.Get();
+    e.owner = owner ? owner->Cell() : nullptr;  // kept by s->owner while the entry lives
+    if (wait.packedSize) {
+        e.step = wait.step;
+        std::memcpy(e.payload, wait.context, wait.packedSize);
+    } else {
+        e.step = &CallPointerStep;
+        const PointerStep p{wait.step, wait.context};
+        std::memcpy(e.payload, &p, sizeof p);
+    }
+    s->newStep = static_cast<uint32_t>(m_NewSteps.size());
+}
+
+void RoutineScheduler::DropStep(State& s) {
+    if (!s.stepping) return;
+    s.stepping = false;
+    if (s.newStep) {
+        m_NewSteps[s.newStep - 1].step = nullptr;
+        s.newStep = 0;
+        return;
+    }
+    // Ended entries keep their ids, so the array stays sorted.
+    auto it = std::lower_bound(m_Steps.begin(), m_Steps.end(), s.id,
+                               [](const StepEntry& e, uint64_t id) { return e.id < id; });
+    if (it != m_Steps.end() && it->id == s.id && it->step) {
+        it->step = nullptr;
+        ++m_DeadSteps;
+    }
+}
+
+void RoutineScheduler::SettleSteps() {
+    const bool compact = m_DeadSteps * 4 > m_Steps.size();
+    if (m_NewSteps.empty() && !compact) return;
+    std::erase_if(m_NewSteps, [](const StepEntry& e) { return !e.step; });
+    for (const StepEntry& e : m_NewSteps) SlotAt(e.slot).newStep = 0;
+    auto byId = [](const StepEntry& a, const StepEntry& b) { return a.id < b.id; };
+    if (!std::is_sorted(m_NewSteps.begin(), m_NewSteps.end(), byId))
+        std::sort(m_NewSteps.begin(), m_NewSteps.end(), byId);
+    if (!compact && (m_Steps.empty() || m_NewSteps.empty() || m_NewSteps.front().id > m_Steps.back().id)) {
+        // The common case: routines that began stepping since are the newest.
+        m_Steps.insert(m_Steps.end(), m_NewSteps.begin(), m_NewSteps.end());
+    } else {
+        m_StepScratch.clear();
+        m_StepScratch.reserve(m_Steps.size() - m_DeadSteps + m_NewSteps.size());
+        size_t a = 0, b = 0;
+        while (a < m_Steps.size() || b < m_NewSteps.size()) {
+            if (a < m_Steps.size() && !m_Steps[a].step) {
+                ++a;
+                continue;
+            }
+            const bool old = b == m_NewSteps.size() || (a < m_Steps.size() && m_Steps[a].id < m_NewSteps[b].id);
+            m_StepScratch.push_back(old ? m_Steps[a++] : m_NewSteps[b++]);
+        }
+        m_Steps.swap(m_StepScratch);
+        m_DeadSteps = 0;
+    }
+    m_NewSteps.clear();
+}
+
+void RoutineScheduler::RunStep(size_t index, int frame) {
+    StepEntry& e = m_Steps[index];
+    if (!e.step || e.frame >= frame) return;  // ended, or began stepping in this frame
+    const uint32_t slot = e.slot;
+    if (!e.owner || !e.owner->object) {
+        Finish(SlotAt(slot));
+        return;
+    }
+    m_CurrentStep = slot + 1;
+    m_CurrentStepStopped = false;
     bool more = false;
     try {
-        more = s.step(s.stepContext);
+        more = e.step(e.payload);
     } catch (...) {
         // As an exception inside the routine would: logged, and the routine ends.
-        s.running = false;
+        m_CurrentStep = 0;
+        State& s = SlotAt(slot);
         s.handle.promise().unhandled_exception();
         Finish(s);
         return;
     }
-    s.running = false;
-    if (s.done) {  // stopped from inside its step
-        Finish(s);
+    m_CurrentStep = 0;
+    if (m_CurrentStepStopped) {  // stopped from inside its step
+        Finish(SlotAt(slot));
         return;
     }
-    if (more) {
-        s.wait = WaitKind::NextFrame;
-        s.frame = Time::FrameCount();
-        m_NextFrame.Push(s.id);
-        return;
-    }
-    s.step = nullptr;
-    s.stepContext = nullptr;
+    if (more) return;
+    // The step is over: the routine goes on in its turn, with its packed state back.
+    State& s = SlotAt(slot);
+    e.step = nullptr;
+    ++m_DeadSteps;
+    s.stepping = false;
+    if (s.stepSize) std::memcpy(s.stepBack, e.payload, s.stepSize);
     Resume(s);
 }
 

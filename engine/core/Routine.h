@@ -13,8 +13,10 @@
 // A routine starts at once: its first part runs inside StartRoutine. It belongs to a behaviour and
 // stops when that behaviour is destroyed or its object deactivated.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -23,9 +25,11 @@ namespace fl {
 
 class Behaviour;
 class RoutineScheduler;
+struct StepEachFrame;
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Routine };
 
 namespace detail {
+struct LifeCell;
 // What the awaiters see of the scheduler's record of one routine (the rest is the scheduler's).
 struct RoutineState {
     uint64_t id = 0;  // 0 while the record is free
@@ -34,9 +38,6 @@ struct RoutineState {
     bool running = false;
     bool done = false;
     bool finishing = false;
-    // Set by StepEachFrame: called in the routine's place in each frame pass.
-    bool (*step)(void*) = nullptr;
-    void* stepContext = nullptr;
 };
 }  // namespace detail
 
@@ -119,9 +120,23 @@ using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
 // in the pass in which `step` returns false. A plain per-frame update (thousands of tweens) then
 // costs one call a frame rather than a resume and a suspend. `context` must outlive the wait (a
 // local of the awaiting routine does).
+//
+// Packed(step, state) instead copies `state` (small, trivially copyable) into the scheduler's own
+// array of steps, which each pass walks in order: `step` gets that copy, and the copy is written
+// back to `state` before the routine goes on. Stepping then reads one contiguous array instead of
+// a routine record, its frame and whatever the frame points to. `state` is stale while stepping.
 struct StepEachFrame {
+    static constexpr size_t kPackedSize = 96;
     bool (*step)(void*);
     void* context;
+    uint32_t packedSize = 0;  // 0: `step` gets `context` itself
+
+    template <class T>
+    static StepEachFrame Packed(bool (*step)(void*), T& state) {
+        static_assert(std::is_trivially_copyable_v<T>, "a packed step state is copied byte for byte");
+        static_assert(sizeof(T) <= kPackedSize && alignof(T) <= 16, "a packed step state must fit its slot");
+        return StepEachFrame{step, &state, static_cast<uint32_t>(sizeof(T))};
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
@@ -169,10 +184,21 @@ public:
         s.frame = Time::FrameCount();
         m_NextFrame.Push(s.id);
     }
+    // Used by StepEachFrame: from the next pass on, the routine's turn calls its step.
+    void SuspendStepping(detail::RoutineState& s, const StepEachFrame& wait);
     Behaviour* OwnerOf(uint64_t stateId) const;
 
 private:
     struct State;
+    // One stepping routine in the packed array the frame pass walks, in start order.
+    struct StepEntry {
+        uint64_t id = 0;
+        bool (*step)(void*) = nullptr;  // none once the routine ended or left its step
+        detail::LifeCell* owner = nullptr;
+        int frame = 0;  // frame in which it began stepping
+        uint32_t slot = 0;
+        alignas(16) unsigned char payload[StepEachFrame::kPackedSize];
+    };
     struct Timer {
         double until;
         uint64_t id;
@@ -199,7 +225,9 @@ private:
     State& Allocate();
     void Release(State& s);
     void Resume(State& s);
-    void Step(State& s);
+    void RunStep(size_t index, int frame);
+    void DropStep(State& s);
+    void SettleSteps();
     void Settle(State& s);
     void Finish(State& s);
     void LeaveWaitedRoutine(State& s);
@@ -212,8 +240,9 @@ private:
     void DropStaleTimers(std::vector<Timer>& heap, WaitKind kind);
     // Takes a pass's routines (take fills the walk in start order and the late ones unsorted),
     // then resumes, in start order, each live one that due(state) accepts.
+    // With `frame` set, the packed steps take their turns too.
     template <class Take, class Due>
-    void ResumeInStartOrder(Take&& take, Due&& due);
+    void ResumeInStartOrder(Take&& take, Due&& due, int frame = -1);
 
     std::vector<std::unique_ptr<State[]>> m_Chunks;  // fixed-size blocks: states never move
     uint32_t m_SlotCount = 0;
@@ -229,6 +258,13 @@ private:
     std::vector<uint64_t> m_Walk, m_Late;
     std::vector<Timer> m_Held;
 
+    // Stepping routines: m_Steps in start order (ended ones stay until the next compaction, so it
+    // stays sorted for lookups), m_NewSteps since the last pass, merged in at the next one.
+    std::vector<StepEntry> m_Steps, m_NewSteps, m_StepScratch;
+    size_t m_DeadSteps = 0;
+    uint32_t m_CurrentStep = 0;  // slot + 1 of the routine whose step runs now
+    bool m_CurrentStepStopped = false;
+
     std::vector<OwnerEntry> m_Owners;  // open addressing, power-of-two size
     size_t m_OwnerCount = 0;
 };
@@ -243,10 +279,7 @@ void TimedWait<K>::await_suspend(std::coroutine_handle<Routine::promise_type> h)
 
 inline void StepEachFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     Routine::promise_type& p = h.promise();
-    if (!p.scheduler) return;
-    p.state->step = step;
-    p.state->stepContext = context;
-    p.scheduler->SuspendNextFrame(*p.state);
+    if (p.scheduler) p.scheduler->SuspendStepping(*p.state, *this);
 }
 
 inline void RoutineWait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {

@@ -267,51 +267,54 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
         if (recorder) recorder->Frame(dt);
         return true;
     };
-    int code = o.monkeyFrames > 0 ? Monkey::Run(*backend, {o.monkeyFrames, o.seed, o.monkeyWins})
-                                  : fl::FrameLoop::Run(*backend, loop);
-    Tally::End();
-    const SessionResult result = ReadResult();
+    // What follows the loop; in a browser it runs from the loop's last frame (FrameLoop::RunThen).
+    auto finish = [&](int code) {
+        Tally::End();
+        const SessionResult result = ReadResult();
 
-    if (player) {
-        const auto& outcomes = player->Outcomes();
-        const int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& l) { return l.won; }));
-        if (!player->Stopped().empty()) out << "autoplay stopped: " << player->Stopped() << "\n";
-        out << "autoplay: " << outcomes.size() << " levels played, " << won << " won, " << outcomes.size() - won
-            << " lost; money " << result.money << ", stored level " << result.level << "\n";
-        if (!player->AllWon() || !player->Stopped().empty()) code = std::max(code, 1);
-    }
-    if (recorder) {
-        recorder->Recording().result = result.Fields();
-        std::string error;
-        if (!fl::ReplayFile::Save(o.recordPath, recorder->Recording(), error)) {
-            err << "flightlines: " << error << "\n";
-            code = std::max(code, 1);
-        } else {
-            out << "recorded " << recorder->Recording().frames.size() << " frames to " << o.recordPath << "\n";
+        if (player) {
+            const auto& outcomes = player->Outcomes();
+            const int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& l) { return l.won; }));
+            if (!player->Stopped().empty()) out << "autoplay stopped: " << player->Stopped() << "\n";
+            out << "autoplay: " << outcomes.size() << " levels played, " << won << " won, " << outcomes.size() - won
+                << " lost; money " << result.money << ", stored level " << result.level << "\n";
+            if (!player->AllWon() || !player->Stopped().empty()) code = std::max(code, 1);
         }
-        recorder.reset();
-    }
-    if (replay) {
-        std::string diff;
-        for (const auto& [k, v] : result.Fields()) {
-            const std::string want = fl::Replay::Find(replay->result, k);
-            if (want != v) diff += " " + k + " " + v + " (recorded " + (want.empty() ? "nothing" : want) + ")";
+        if (recorder) {
+            recorder->Recording().result = result.Fields();
+            std::string error;
+            if (!fl::ReplayFile::Save(o.recordPath, recorder->Recording(), error)) {
+                err << "flightlines: " << error << "\n";
+                code = std::max(code, 1);
+            } else {
+                out << "recorded " << recorder->Recording().frames.size() << " frames to " << o.recordPath << "\n";
+            }
+            recorder.reset();
         }
-        if (diff.empty()) {
-            out << "replay: the same result (won " << result.won << ", lost " << result.lost << ", money "
-                << result.money << ", stored level " << result.level << ")\n";
-        } else {
-            out << "replay: the session ended differently:" << diff << "\n";
-            code = std::max(code, 1);
+        if (replay) {
+            std::string diff;
+            for (const auto& [k, v] : result.Fields()) {
+                const std::string want = fl::Replay::Find(replay->result, k);
+                if (want != v) diff += " " + k + " " + v + " (recorded " + (want.empty() ? "nothing" : want) + ")";
+            }
+            if (diff.empty()) {
+                out << "replay: the same result (won " << result.won << ", lost " << result.lost << ", money "
+                    << result.money << ", stored level " << result.level << ")\n";
+            } else {
+                out << "replay: the session ended differently:" << diff << "\n";
+                code = std::max(code, 1);
+            }
         }
-    }
-    fl::Engine::Get().Reset();
-    backend->Close();
-    if (scratch) {
-        fl::Prefs::Close();
-        fl::DataPath::ClearOverride();
-    }
-    return code;
+        fl::Engine::Get().Reset();
+        backend->Close();
+        if (scratch) {
+            fl::Prefs::Close();
+            fl::DataPath::ClearOverride();
+        }
+        return code;
+    };
+    if (o.monkeyFrames > 0) return finish(Monkey::Run(*backend, {o.monkeyFrames, o.seed, o.monkeyWins}));
+    return fl::FrameLoop::RunThen(*backend, loop, finish);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ ColorMaterial::ColorMaterial(fl::Transform* _target, fl::Color _endValue, float 
     startValue = target ? target->Color() : fl::Color::White();
 }
 
-void ColorMaterial::Step(float e) { target->SetColor(fl::Color::Lerp(startValue, endValue, e)); }
+void ColorMaterial::Write(const Run& r, float e) { r.target->SetColor(fl::Color::Lerp(r.from, r.to, e)); }
 
 void ColorMaterial::Finish() { target->SetColor(endValue); }
 

@@ -27,7 +27,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "ColorMaterial";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
@@ -141,7 +142,62 @@ protected:
         if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
         StepRun<Op> run{op.get(), op->DirectEase()};
         if (!StepOnce(run)) co_return;
-        co_await fl::StepEachFrame{&StepFrame<Op>, &run};
+        co_await fl::StepEachFrame::Packed(&StepFrame<Op>, run);
+        if (run.lost || Lost(*op)) co_return;
+        op->Finish();
+        if (op->OnComplete) op->OnComplete();
+    }
+
+    // What a run of a one-target operation carries from frame to frame, everything a step reads:
+    // the scheduler keeps it in its packed array, so a step touches that array, the target's life
+    // cell and the target, and the operation only for a callable ease or when `extra` says so (a
+    // curve, say).
+    template <class Op, class Target, class Value>
+    struct ValueRun {
+        fl::detail::LifeCell* cell;  // the target's; the operation's Ref keeps it
+        Target* target;
+        const Op* op;
+        DirectEaseFn direct;
+        Value from, to;
+        float duration;
+        float t = 0.0f;
+        bool extra = false;
+        bool reported = false;
+        bool lost = false;
+    };
+
+    // One frame of a ValueRun, as StepFrame and StepOnce do it: false once the fraction reached 1,
+    // or, with `lost` set, when the target is gone.
+    template <class Op>
+    static bool ValueStep(void* context) {
+        auto& r = *static_cast<typename Op::Run*>(context);
+        if (!(r.t < 1.0f)) return false;
+        // A destroyed object has cut its cell, so the cell alone tells whether the target lives.
+        if (!r.cell || !r.cell->object) {
+            ReportTargetLost(Op::kName);
+            r.lost = true;
+            return false;
+        }
+        r.t = Advance(r.t, r.duration);
+        const float x = r.t < 1.0f ? r.t : 1.0f;
+        const float e = r.direct ? r.direct(x) : r.op->easeMethod(x);
+        if (std::isfinite(e)) {
+            Op::Write(r, e);
+        } else {
+            if (!r.reported) ReportBadEase(Op::kName, e);
+            r.reported = true;
+        }
+        return true;
+    }
+
+    // The common routine of a one-target operation (ValueOperation): as RunSteps, with the
+    // per-frame state packed. Op provides Write(run, e) and Finish(), and may set `extra`.
+    template <class Op>
+    static fl::Routine RunValueSteps(std::shared_ptr<Op> op) {
+        if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
+        typename Op::Run run = op->MakeRun();
+        if (!ValueStep<Op>(&run)) co_return;
+        co_await fl::StepEachFrame::Packed(&ValueStep<Op>, run);
         if (run.lost || Lost(*op)) co_return;
         op->Finish();
         if (op->OnComplete) op->OnComplete();

@@ -38,8 +38,8 @@ Position::Position(fl::Transform* _target, fl::Vector3 _endValue, float _duratio
           std::move(_easingMethod), std::move(_onComplete)),
       bezierCurve(_bezierCurve) {}
 
-void Position::Step(float e) {
-    target->SetPosition(bezierCurve ? Curved(startValue, endValue, *bezierCurve, e) : Straight(startValue, endValue, e));
+void Position::Write(const Run& r, float e) {
+    r.target->SetPosition(r.extra ? Curved(r.from, r.to, *r.op->bezierCurve, e) : Straight(r.from, r.to, e));
 }
 
 void Position::Finish() { target->SetPosition(endValue); }
@@ -55,10 +55,9 @@ LocalPosition::LocalPosition(fl::Transform* _target, fl::Vector3 _endValue, floa
           std::move(_easingMethod), std::move(_onComplete)),
       bezierCurve(_bezierCurve) {}
 
-void LocalPosition::Step(float e) {
+void LocalPosition::Write(const Run& r, float e) {
     e = fl::Mathf::Min(e, 1.0f);
-    target->SetLocalPosition(bezierCurve ? Curved(startValue, endValue, *bezierCurve, e)
-                                         : Straight(startValue, endValue, e));
+    r.target->SetLocalPosition(r.extra ? Curved(r.from, r.to, *r.op->bezierCurve, e) : Straight(r.from, r.to, e));
 }
 
 void LocalPosition::Finish() { target->SetLocalPosition(endValue); }
@@ -72,7 +71,7 @@ Rotation::Rotation(fl::Transform* _target, fl::Quaternion _endValue, float _dura
           [&](const fl::Quaternion& start) { return isAdd ? _endValue * start : _endValue; }, _duration, _delay,
           std::move(_easingMethod), std::move(_onComplete)) {}
 
-void Rotation::Step(float e) { target->SetRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
+void Rotation::Write(const Run& r, float e) { r.target->SetRotation(fl::Quaternion::Lerp(r.from, r.to, e)); }
 
 void Rotation::Finish() { target->SetRotation(endValue); }
 
@@ -85,7 +84,9 @@ LocalRotation::LocalRotation(fl::Transform* _target, fl::Quaternion _endValue, f
           [&](const fl::Quaternion& start) { return isAdd ? _endValue * start : _endValue; }, _duration, _delay,
           std::move(_easingMethod), std::move(_onComplete)) {}
 
-void LocalRotation::Step(float e) { target->SetLocalRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
+void LocalRotation::Write(const Run& r, float e) {
+    r.target->SetLocalRotation(fl::Quaternion::Lerp(r.from, r.to, e));
+}
 
 void LocalRotation::Finish() { target->SetLocalRotation(endValue); }
 
@@ -96,7 +97,7 @@ Scale::Scale(fl::Transform* _target, fl::Vector3 _endValue, float _duration, flo
     : ValueOperation(_target, LocalScaleOf(_target), _endValue, _duration, _delay, std::move(_easingMethod),
                      std::move(_onComplete)) {}
 
-void Scale::Step(float e) { target->SetLocalScale(Straight(startValue, endValue, e)); }
+void Scale::Write(const Run& r, float e) { r.target->SetLocalScale(Straight(r.from, r.to, e)); }
 
 void Scale::Finish() { target->SetLocalScale(endValue); }
 

@@ -27,8 +27,14 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Position";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
+    // A curve is read from the operation at each step.
+    Run MakeRun() const {
+        Run r = ValueOperation::MakeRun();
+        r.extra = bezierCurve.has_value();
+        return r;
+    }
 
     const std::optional<BezierCurve> bezierCurve;
 };
@@ -44,8 +50,14 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "LocalPosition";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
+    // A curve is read from the operation at each step.
+    Run MakeRun() const {
+        Run r = ValueOperation::MakeRun();
+        r.extra = bezierCurve.has_value();
+        return r;
+    }
 
     const std::optional<BezierCurve> bezierCurve;
 };
@@ -60,7 +72,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Rotation";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 
@@ -73,7 +85,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "LocalRotation";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 
@@ -86,7 +98,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "Scale";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 

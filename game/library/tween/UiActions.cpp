@@ -24,7 +24,7 @@ PositionUI::PositionUI(fl::RectTransform* _target, fl::Vector2 _endValue, float 
           _target, AnchoredOf(_target), [&](const fl::Vector2& start) { return isAdd ? _endValue + start : _endValue; },
           _duration, _delay, std::move(_easingMethod), std::move(_onComplete)) {}
 
-void PositionUI::Step(float e) { target->SetAnchoredPosition(fl::Vector2::Lerp(startValue, endValue, e)); }
+void PositionUI::Write(const Run& r, float e) { r.target->SetAnchoredPosition(fl::Vector2::Lerp(r.from, r.to, e)); }
 
 void PositionUI::Finish() { target->SetAnchoredPosition(endValue); }
 
@@ -39,7 +39,9 @@ RotationUI::RotationUI(fl::Transform* _target, float _endValue, float _duration,
           },
           _duration, _delay, std::move(_easingMethod), std::move(_onComplete)) {}
 
-void RotationUI::Step(float e) { target->SetLocalRotation(fl::Quaternion::Lerp(startValue, endValue, e)); }
+void RotationUI::Write(const Run& r, float e) {
+    r.target->SetLocalRotation(fl::Quaternion::Lerp(r.from, r.to, e));
+}
 
 void RotationUI::Finish() { target->SetLocalRotation(endValue); }
 
@@ -102,8 +104,8 @@ FillImageUI::FillImageUI(fl::Image* _target, float _startValue, float _endValue,
     : ValueOperation(_target, _startValue, _endValue, _duration, _delay, std::move(_easingMethod),
                      std::move(_onComplete)) {}
 
-void FillImageUI::Step(float e) {
-    target->SetFillAmount(startValue + (endValue - startValue) * fl::Mathf::Clamp01(e));
+void FillImageUI::Write(const Run& r, float e) {
+    r.target->SetFillAmount(r.from + (r.to - r.from) * fl::Mathf::Clamp01(e));
 }
 
 void FillImageUI::Finish() { target->SetFillAmount(endValue); }

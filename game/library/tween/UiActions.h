@@ -29,7 +29,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "PositionUI";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 
@@ -43,7 +43,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "RotationUI";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 
@@ -96,7 +96,7 @@ public:
 private:
     friend class Core::OrvaneOperation;
     static constexpr const char* kName = "FillImageUI";
-    void Step(float e);
+    static void Write(const Run& r, float e);
     void Finish();
 };
 
