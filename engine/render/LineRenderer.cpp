@@ -1,6 +1,7 @@
 #include "engine/render/LineRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -62,8 +63,14 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
                        this);
             return;
         }
+    // Only what differs from the line as it was is built again: a path set again with its start
+    // unchanged (a drawer that shows all its points every frame) costs what appending costs.
+    const size_t shared = std::min(positions.size(), m_Positions.size());
+    size_t same = 0;
+    while (same < shared && std::memcmp(&positions[same], &m_Positions[same], sizeof(Vector3)) == 0) ++same;
+    if (same == positions.size() && same == m_Positions.size()) return;
     m_Positions.assign(positions.begin(), positions.end());
-    m_Dirty = true;
+    PositionsChangedFrom(static_cast<int>(same));
     m_BoundsCount = -1;
 }
 

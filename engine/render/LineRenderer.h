@@ -70,7 +70,8 @@ public:
     // Out-of-range indices log an error and change nothing.
     void SetPosition(int index, const Vector3& position);
     Vector3 GetPosition(int index) const;
-    // Replaces every position; the count follows the span.
+    // Replaces every position; the count follows the span. Counts as a change from the first
+    // position that differs (none when all are the same).
     void SetPositions(std::span<const Vector3> positions);
     // Copies up to out.size() positions; returns how many were copied.
     int GetPositions(std::span<Vector3> out) const;

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/render/LineRenderer.h"
 #include "support/EngineTest.h"
+#include "support/RibbonCheck.h"
 
 namespace fl {
 namespace {
+
+using test::SameAsFreshBuild;
 
 class LineRendererTest : public test::EngineTest {
 protected:
@@ -161,45 +163,6 @@ TEST_F(LineRendererTest, BoundsHoldEveryPositionWhileTheLineGrowsAndShrinks) {
     EXPECT_EQ(line->Bounds().Min(), Vector3(-2, 0, 0));
 }
 
-// Bit for bit: an update in place must give exactly what a whole build gives.
-template <class T>
-bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-// A fresh line with the same settings and positions, built whole.
-const LineRibbon& FreshBuild(const LineRenderer& like, const Vector3& view) {
-    auto* fresh = SceneObject::Create("Fresh")->AddComponent<LineRenderer>();
-    fresh->GetTransform()->SetPosition(like.GetTransform()->Position());
-    fresh->GetTransform()->SetRotation(like.GetTransform()->Rotation());
-    fresh->SetStartWidth(like.StartWidth());
-    fresh->SetEndWidth(like.EndWidth());
-    fresh->SetWidthCurve(like.WidthCurve());
-    fresh->SetWidthMultiplier(like.WidthMultiplier());
-    fresh->SetStartColor(like.StartColor());
-    fresh->SetEndColor(like.EndColor());
-    fresh->SetTextureMode(like.TextureMode());
-    fresh->SetAlignment(like.Alignment());
-    fresh->SetUseWorldSpace(like.UseWorldSpace());
-    fresh->SetPositions(like.Positions());
-    return fresh->BuildRibbon(view);
-}
-
-::testing::AssertionResult SameAsFreshBuild(LineRenderer& line, const Vector3& view) {
-    const LineRibbon& mine = line.BuildRibbon(view);
-    const LineRibbon& whole = FreshBuild(line, view);
-    const char* what = !SameBits(mine.vertices, whole.vertices) ? "vertices"
-                       : !SameBits(mine.uv, whole.uv)           ? "uv"
-                       : !SameBits(mine.colors, whole.colors)   ? "colours"
-                       : !SameBits(mine.indices, whole.indices) ? "indices"
-                       : mine.chunks.size() != whole.chunks.size() ? "run boxes"
-                                                                   : nullptr;
-    for (size_t c = 0; !what && c < mine.chunks.size(); ++c)
-        if (std::memcmp(&mine.chunks[c], &whole.chunks[c], sizeof(Bounds)) != 0) what = "run boxes";
-    if (what) return ::testing::AssertionFailure() << what << " differ at " << line.PositionCount() << " positions";
-    return ::testing::AssertionSuccess();
-}
-
 // Paths: a wave with runs of evenly spaced points as densifying leaves them, and one with
 // coincident points, a U-turn and a sharp corner (the joints that fall back on an earlier side).
 std::vector<Vector3> Wave(int n) {
@@ -282,6 +245,10 @@ TEST_F(LineRendererTest, UpdatesInPlaceGiveTheRibbonOfAWholeBuild) {
         ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "appending after eating";
         l->SetPosition(20, {5, 0, 5});
         ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "a point moved";
+        std::vector<Vector3> again(l->Positions().begin(), l->Positions().begin() + 30);
+        again.insert(again.end(), path.begin() + 200, path.begin() + 220);
+        l->SetPositions(again);
+        ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "set again with its start kept";
         l->SetPositionCount(1);
         l->SetPositionCount(2);
         ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "from one point";
@@ -320,6 +287,19 @@ TEST_F(LineRendererTest, OnlyTheTailIsWrittenAgainWhileTheLineGrowsOrShrinks) {
     c = line->TakeRibbonChanges();
     EXPECT_EQ(c.begin, 198u);
     EXPECT_EQ(c.end, 300u);
+
+    // Set whole again with its start kept: written from the first position that differs.
+    std::vector<Vector3> again = line->Positions();
+    again[120] = {2, 0, 2};
+    again.push_back({3, 0, 3});
+    line->SetPositions(again);
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 238u);
+    EXPECT_EQ(c.end, 302u);
+    line->SetPositions(again);
+    line->BuildRibbon();
+    EXPECT_TRUE(line->TakeRibbonChanges().Empty()) << "the same positions again";
 
     // The texture stretched over the whole length: every u moves with the length.
     line->SetTextureMode(LineTextureMode::Stretch);
