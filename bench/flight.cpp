@@ -5,6 +5,11 @@
 // view (the 10k one ten times denser), so the two flights draw the same picture; the line is set up as
 // the game's plane template has it. A second benchmark grows a line by one point per drawn frame, as
 // the finger does while drawing.
+//
+// The machine is shared and its load moves over seconds, so each iteration runs the 1k case ten
+// times, half before and half after the 10k case: both sides then span about the same stretch of
+// time. Besides wall time, the process's CPU time (every thread, so the software GL driver's too)
+// is given, which waiting for a core does not inflate.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -12,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,12 +85,24 @@ struct ScratchData {
     std::string path;
 };
 
+double ProcessSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct FrameTimes {
-    double cpu = 0;  // engine step plus draw submission (ribbons, uploads, GL calls)
-    double gpu = 0;  // waiting for the picture to finish
+    double cpu = 0;      // engine step plus draw submission (ribbons, uploads, GL calls)
+    double gpu = 0;      // waiting for the picture to finish
+    double process = 0;  // CPU time of every thread of the process over the frames
+    FrameTimes& operator+=(const FrameTimes& o) {
+        cpu += o.cpu, gpu += o.gpu, process += o.process;
+        return *this;
+    }
 };
 
 void DrawnFrame(FrameTimes& t) {
+    const double p = ProcessSeconds();
     auto a = Clock::now();
     fl::Engine::Get().Step(kStep);
     Window().backend->Draw();
@@ -92,6 +110,7 @@ void DrawnFrame(FrameTimes& t) {
     glFinish();
     t.cpu += Seconds(a, b);
     t.gpu += Seconds(b, Clock::now());
+    t.process += ProcessSeconds() - p;
 }
 
 void AddCameraAndSun() {
@@ -194,15 +213,30 @@ FrameTimes FlyDrawn(Layout layout, int n, int& frames) {
     return t;
 }
 
-void Report(benchmark::State& state, const FrameTimes& small, const FrameTimes& large, int64_t runs) {
+// `small` holds smallRuns runs of the 1k case, `large` largeRuns of the 10k one.
+void Report(benchmark::State& state, const FrameTimes& small, int64_t smallRuns, const FrameTimes& large,
+            int64_t largeRuns) {
+    auto ratio = [&](double s, double l) {
+        return s > 0 ? (l / double(largeRuns)) / (s / double(smallRuns)) : 0;
+    };
     const double smallAll = small.cpu + small.gpu, largeAll = large.cpu + large.gpu;
-    state.counters["fly_1k_ms"] = smallAll / double(runs) * 1e3;
-    state.counters["fly_10k_ms"] = largeAll / double(runs) * 1e3;
-    state.counters["ratio_10k_to_1k"] = smallAll > 0 ? largeAll / smallAll : 0;
+    state.counters["fly_1k_ms"] = smallAll / double(smallRuns) * 1e3;
+    state.counters["fly_10k_ms"] = largeAll / double(largeRuns) * 1e3;
+    state.counters["ratio_10k_to_1k"] = ratio(smallAll, largeAll);
     // Cost per point of the 10k path over the cost per point of the 1k path.
-    state.counters["per_point_ratio"] = smallAll > 0 ? largeAll / smallAll / 10.0 : 0;
-    state.counters["cpu_ratio_10k_to_1k"] = small.cpu > 0 ? large.cpu / small.cpu : 0;
-    state.counters["gpu_wait_ratio_10k_to_1k"] = small.gpu > 0 ? large.gpu / small.gpu : 0;
+    state.counters["per_point_ratio"] = ratio(smallAll, largeAll) / 10.0;
+    state.counters["cpu_ratio_10k_to_1k"] = ratio(small.cpu, large.cpu);
+    state.counters["gpu_wait_ratio_10k_to_1k"] = ratio(small.gpu, large.gpu);
+    state.counters["process_cpu_ratio_10k_to_1k"] = ratio(small.process, large.process);
+}
+
+// Ten runs of the 1k case around one of the 10k case (see the top of this file).
+constexpr int kSmallRuns = 10;
+template <class Run>
+void Balanced(Run run, FrameTimes& small, FrameTimes& large) {
+    for (int i = 0; i < kSmallRuns / 2; ++i) small += run(1000);
+    large += run(10000);
+    for (int i = 0; i < kSmallRuns / 2; ++i) small += run(1000);
 }
 
 void BM_FlyDrawnPath1000And10000Points(benchmark::State& state) {
@@ -216,13 +250,10 @@ void BM_FlyDrawnPath1000And10000Points(benchmark::State& state) {
     int smallFrames = 0, largeFrames = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const FrameTimes s = FlyDrawn(layout, 1000, smallFrames);
-        const FrameTimes l = FlyDrawn(layout, 10000, largeFrames);
-        small.cpu += s.cpu, small.gpu += s.gpu;
-        large.cpu += l.cpu, large.gpu += l.gpu;
+        Balanced([&](int n) { return FlyDrawn(layout, n, n == 1000 ? smallFrames : largeFrames); }, small, large);
         ++runs;
     }
-    Report(state, small, large, runs);
+    Report(state, small, runs * kSmallRuns, large, runs);
     state.counters["frames_1k"] = smallFrames;
     state.counters["frames_10k"] = largeFrames;
     fl::Engine::Get().Reset();
@@ -259,13 +290,10 @@ void BM_DrawPathGrowing1000And10000Points(benchmark::State& state) {
     FrameTimes small, large;
     int64_t runs = 0;
     for (auto _ : state) {
-        const FrameTimes s = GrowDrawn(1000);
-        const FrameTimes l = GrowDrawn(10000);
-        small.cpu += s.cpu, small.gpu += s.gpu;
-        large.cpu += l.cpu, large.gpu += l.gpu;
+        Balanced(GrowDrawn, small, large);
         ++runs;
     }
-    Report(state, small, large, runs);
+    Report(state, small, runs * kSmallRuns, large, runs);
     fl::Engine::Get().Reset();
 }
 BENCHMARK(BM_DrawPathGrowing1000And10000Points)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
