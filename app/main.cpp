@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
     fl::FrameLoop::SetAfterFrame(&TellPage);
 #endif
     const int code = bot::RunCommandLine(args, argc > 0 ? argv[0] : "", MakeBackend, std::cout, std::cerr);
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames from here on; the page, and the store, stay.
+    return code;
+#else
     fl::Prefs::Close();  // tells, at exit, when the session's progress could not be kept
     return code;
+#endif
 }

@@ -70,7 +70,7 @@ public:
 FL_REGISTER(ContactCounter)
 
 // Heap allocations (malloc included, so Bullet's count) after a level load: quiet frames in which resting
-// bodies fall asleep, then frames in which bodies fly into triggers and into each other for the first time.
+// bodies fall asleep and a static object moved by the load settles, then frames in which bodies fly into triggers and into each other for the first time.
 // Both should make none; the load itself may.
 void BM_AllocationsInQuietAndContactFrames(benchmark::State& state) {
     fl::Engine& engine = fl::Engine::Get();
@@ -105,7 +105,14 @@ void BM_AllocationsInQuietAndContactFrames(benchmark::State& state) {
                 box->SetSize({0.5f, 3, 2});
                 box->SetIsTrigger(true);
             }
-        for (int n = 0; n < 3; ++n) physics.PhysicsStep(kStep);  // the load
+        // A static gate that the level's script puts in place after it joined the world.
+        fl::SceneObject* gate = engine.CreateObject("Gate");
+        gate->GetTransform()->SetPosition({30, 1, 30});
+        gate->AddComponent<fl::BoxCollider>()->SetSize({4, 2, 0.5f});
+        for (int n = 0; n < 3; ++n) {  // the load
+            if (n == 2) gate->GetTransform()->SetPosition({30, 1, 20});
+            physics.PhysicsStep(kStep);
+        }
         g_Allocations = 0;
         g_Counting = true;
         for (int n = 0; n < 200; ++n) physics.PhysicsStep(kStep);  // the crates come to rest and sleep

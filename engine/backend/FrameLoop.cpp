@@ -131,10 +131,10 @@ int FrameLoop::Run(PlatformBackend& backend, const FrameLoopOptions& options) {
 int FrameLoop::RunThen(PlatformBackend& backend, const FrameLoopOptions& options, std::function<int(int)> then) {
 #ifdef __EMSCRIPTEN__
     auto* run = new BrowserRun{Frames(backend, options), std::move(then)};
-    // 0 frames per second: the browser's own frame callback. Simulating an endless loop throws
-    // past this call without unwinding the stack, so the caller's objects stay alive.
-    emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 1);
-    return 0;  // not reached
+    // 0 frames per second: the browser's own frame callback. No simulated endless loop: its throw
+    // would pass exception wrappers that reset the stack, so callers keep their state on the heap.
+    emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 0);
+    return 0;
 #else
     const int code = Run(backend, options);
     return then ? then(code) : code;

@@ -91,9 +91,14 @@ void PhysicsSystem::UpdateContacts() {
                                                  normal, a->m_Impl->tag.trigger || b->m_Impl->tag.trigger});
         }
     }
-    std::sort(m_Observations.begin(), m_Observations.end(), [](const Observation& x, const Observation& y) {
+    // Sorted by pair, and in manifold order within a pair, through a small index (cheaper to move than
+    // the observations themselves).
+    m_Order.clear();
+    for (const Observation& o : m_Observations) m_Order.push_back(OrderEntry{o.key, o.seq});
+    std::sort(m_Order.begin(), m_Order.end(), [](const OrderEntry& x, const OrderEntry& y) {
         return x.key != y.key ? x.key < y.key : x.seq < y.seq;
     });
+    const auto seenAt = [this](size_t n) -> const Observation& { return m_Observations[m_Order[n].seq]; };
 
     m_NextPairs.clear();
     m_NextPoints.clear();
@@ -102,24 +107,28 @@ void PhysicsSystem::UpdateContacts() {
     constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
     size_t i = 0, k = 0;
     while (i < m_Observations.size() || k < m_Pairs.size()) {
-        // Ended early, or (never expected) outlived its collider without being ended.
-        if (k < m_Pairs.size() && (m_Pairs[k].dead || !m_Pairs[k].a || !m_Pairs[k].b)) {
+        // Ended early.
+        if (k < m_Pairs.size() && m_Pairs[k].dead) {
             ++k;
             continue;
         }
-        const uint64_t seen = i < m_Observations.size() ? m_Observations[i].key : kNone;
+        const uint64_t seen = i < m_Observations.size() ? m_Order[i].key : kNone;
         const uint64_t known = k < m_Pairs.size() ? m_Pairs[k].key : kNone;
         if (known < seen) {
-            QueueEnd(m_Pairs[k++]);
+            // Not seen any more. A pair whose collider is gone without having ended it (never expected:
+            // colliders end their contacts as they leave) is dropped; a pair still seen has both
+            // colliders in the world, so those are alive.
+            const Pair& p = m_Pairs[k++];
+            if (p.a && p.b) QueueEnd(p);
             continue;
         }
         size_t j = i;
         float nearest = std::numeric_limits<float>::infinity();
-        for (; j < m_Observations.size() && m_Observations[j].key == seen; ++j)
-            nearest = std::min(nearest, m_Observations[j].distance);
-        Collider* a = m_Observations[i].a;
-        Collider* b = m_Observations[i].b;
-        const bool trigger = m_Observations[i].trigger;
+        for (; j < m_Observations.size() && m_Order[j].key == seen; ++j)
+            nearest = std::min(nearest, seenAt(j).distance);
+        Collider* a = seenAt(i).a;
+        Collider* b = seenAt(i).b;
+        const bool trigger = seenAt(i).trigger;
         const Pair* old = known == seen ? &m_Pairs[k] : nullptr;
         if (old && old->trigger != trigger) {
             // The trigger flag was switched: the old kind of contact ends, the new one may begin.
@@ -127,28 +136,30 @@ void PhysicsSystem::UpdateContacts() {
             old = nullptr;
         }
         if (nearest < (old ? kStayDistance : kBeginDistance)) {
-            Pair p;
+            const auto index = static_cast<uint32_t>(m_NextPairs.size());
             if (old) {
                 // The same colliders: the handles move over rather than being taken again.
-                p = std::move(m_Pairs[k]);
+                m_NextPairs.push_back(std::move(m_Pairs[k]));
             } else {
-                p.key = seen;
-                p.a = a;
-                p.b = b;
-                p.rawA = a;
-                p.rawB = b;
-                p.trigger = trigger;
+                Pair& fresh = m_NextPairs.emplace_back();
+                fresh.key = seen;
+                fresh.a = a;
+                fresh.b = b;
+                fresh.rawA = a;
+                fresh.rawB = b;
+                fresh.trigger = trigger;
             }
+            Pair& p = m_NextPairs.back();
             p.first = static_cast<uint32_t>(m_NextPoints.size());
             if (!trigger)
                 for (size_t q = i; q < j; ++q)
-                    m_NextPoints.push_back(ContactPoint{m_Observations[q].point, m_Observations[q].normal,
-                                                        m_Observations[q].distance});
+                    m_NextPoints.push_back(ContactPoint{seenAt(q).point, seenAt(q).normal,
+                                                        seenAt(q).distance});
             p.count = static_cast<uint32_t>(m_NextPoints.size()) - p.first;
-            p.velocityA = velocityBefore(*a);
-            p.velocityB = velocityBefore(*b);
-            m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, static_cast<uint32_t>(m_NextPairs.size())});
-            m_NextPairs.push_back(std::move(p));
+            // Only collisions report a relative velocity.
+            p.velocityA = trigger ? Vector3{} : velocityBefore(*a);
+            p.velocityB = trigger ? Vector3{} : velocityBefore(*b);
+            m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, index});
         } else if (old) {
             QueueEnd(*old);
         }
@@ -224,8 +235,11 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
     SceneObject* own = c.GetSceneObject();
     ColliderImpl& ci = *c.m_Impl;
     SceneObject* bodyObject = nullptr;
-    Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
-    if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
+    // A body on the collider's own object adds no other object (whether it still lives or not).
+    if (!ci.bodyOnOwnObject) {
+        Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
+        if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
+    }
     const auto keyOf = [](const SceneObject* o, int* out) {
         const auto& list = o->Components();
         out[0] = static_cast<int>(list.size());
@@ -252,11 +266,18 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
     ColliderImpl& ci = *self.m_Impl;
     UpdateReceivers(self);
     if (ci.receivers.empty()) return;
-    // A copy: callbacks may add components, and a nested delivery would rebuild the cached list.
-    s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
+    // Callbacks may add components, and a nested delivery would rebuild the cached list: a list of several
+    // is walked in a copy. A single receiver is read once, before its call, so it needs none.
+    const Ref<Behaviour>* receivers = ci.receivers.data();
+    size_t count = 1;
+    if (ci.receivers.size() > 1) {
+        s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
+        receivers = s.receivers.data();
+        count = s.receivers.size();
+    }
     if (p.trigger) {
-        for (const Ref<Behaviour>& r : s.receivers) {
-            Behaviour* beh = r.Get();
+        for (size_t r = 0; r < count; ++r) {
+            Behaviour* beh = receivers[r].Get();
             if (!beh || !beh->IsActiveAndEnabled()) continue;
             RunGuarded(*beh, "a trigger contact", [&] {
                 if (phase == Phase::Begin) beh->OnTriggerBegin(other);
@@ -278,8 +299,8 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
         if (!selfIsA) cp.normal = -cp.normal;
         col.contacts.push_back(cp);
     }
-    for (const Ref<Behaviour>& r : s.receivers) {
-        Behaviour* beh = r.Get();
+    for (size_t r = 0; r < count; ++r) {
+        Behaviour* beh = receivers[r].Get();
         if (!beh || !beh->IsActiveAndEnabled()) continue;
         RunGuarded(*beh, "a collision contact", [&] {
             if (phase == Phase::Begin) beh->OnCollisionBegin(col);

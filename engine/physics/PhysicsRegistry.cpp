@@ -44,6 +44,11 @@ void PhysicsSystem::AddCollider(Collider& c) {
     }
     ci.index = static_cast<int>(m_Colliders.size());
     m_Colliders.push_back(&c);
+    m_ColliderImpls.push_back(&ci);
+    ci.self = &c;
+    ci.owner = c.GetSceneObject();
+    ci.transform = c.GetTransform();
+    ci.wheel = c.Shape() == ColliderShape::Wheel;
     ci.resolved = false;
     ci.version = ~0ull;
 }
@@ -58,6 +63,8 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
     ci.attached = nullptr;
     ci.resolved = false;
     ci.inCompound = false;
+    m_ColliderImpls[ci.index] = m_ColliderImpls.back();
+    m_ColliderImpls.pop_back();
     SwapRemove(m_Colliders, ci.index, [](Collider& x) -> int& { return x.m_Impl->index; });
     ++ci.epoch;
     EndContactsOf(c);

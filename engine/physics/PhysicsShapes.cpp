@@ -81,6 +81,7 @@ ShapeKey PhysicsSystem::KeyFor(const Collider& c) const {
 bool PhysicsSystem::BuildShape(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
     ci.key = KeyFor(c);
+    ci.keyScale = c.GetTransform()->LossyScale();
     ci.valid = false;
     const SceneObject* so = c.GetSceneObject();
     const auto fail = [&](const std::string& what) {

@@ -65,6 +65,7 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     RemoveFromWorld(ci);
     ci.inCompound = false;
     ci.attached = body;
+    ci.bodyOnOwnObject = body && body->GetSceneObject() == c.GetSceneObject();
     ci.leftBody = nullptr;
     ci.resolved = true;
     ci.version = ~0ull;
@@ -112,7 +113,15 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             if (Rigidbody* now = FindBody(c); now != ci.attached.Get()) Attach(c, now);
         }
         ci.version = version;
-        if (!ci.shapeDirty && KeyFor(c) != ci.key) ci.shapeDirty = true;
+        if (!ci.shapeDirty) {
+            // Sizes change through the setters, which mark the shape; a move changes the key only through
+            // the scale (compared exactly: a value that is not a number never matches).
+            const Vector3 s = t->LossyScale();
+            if (s.x != ci.keyScale.x || s.y != ci.keyScale.y || s.z != ci.keyScale.z) {
+                if (KeyFor(c) != ci.key) ci.shapeDirty = true;
+                else ci.keyScale = s;
+            }
+        }
     }
     if (ci.tag.layer != c.GetSceneObject()->Layer()) {
         // Bullet filters pairs once: take the object out and back in so the new layer is looked at.
@@ -141,7 +150,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     }
     if (ci.inCompound) {
         // A collider on the body's own object keeps its place in the body; one on a child may have moved.
-        if (moved && ci.attached && ci.attached->GetSceneObject() != c.GetSceneObject()) {
+        if (moved && !ci.bodyOnOwnObject && ci.attached) {
             Rigidbody* b = ci.attached.Get();
             const Transform* bt = b->GetTransform();
             const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(c);
@@ -187,7 +196,13 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         o.setInterpolationWorldTransform(pose);
     }
     if (!ci.inWorld) AddToWorld(ci);
-    else if (moved && (!m_Stepping || ci.tag.motion == Motion::Static)) m_World->updateSingleAabb(&o);
+    else if (moved && (!m_Stepping || ci.tag.motion == Motion::Static)) {
+        m_World->updateSingleAabb(&o);
+        if (ci.tag.motion == Motion::Static && !ci.keptMoving) {
+            ci.keptMoving = true;
+            m_KeptMoving.push_back(&ci);
+        }
+    }
 }
 
 void PhysicsSystem::RebuildBody(Rigidbody& b) {
@@ -349,16 +364,15 @@ void PhysicsSystem::Sync(bool stepping) {
         for (Collider* c : m_Colliders) c->m_Impl->resolved = false;
         for (Rigidbody* b : m_Bodies) b->m_Impl->dirty = true;
     }
-    for (Collider* c : m_Colliders) {
+    for (const ColliderImpl* impl : m_ColliderImpls) {
         // The common case, tested here without a call: nothing about this collider changed since the last
-        // look (registered colliders always have a scene object).
-        const ColliderImpl& ci = *c->m_Impl;
-        const SceneObject* so = c->GetSceneObject();
-        if (ci.resolved && !ci.shapeDirty && ci.tag.layer == so->Layer() &&
-            (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || c->Shape() == ColliderShape::Wheel) &&
-            so->GetTransform()->Version() == ci.version)
+        // look.
+        const ColliderImpl& ci = *impl;
+        if (ci.resolved && !ci.shapeDirty && ci.tag.layer == ci.owner->Layer() &&
+            (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || ci.wheel) &&
+            ci.transform->Version() == ci.version)
             continue;
-        SyncCollider(*c);
+        SyncCollider(*ci.self);
     }
     for (Rigidbody* b : m_Bodies) SyncBody(*b);
     m_Stepping = false;

@@ -20,16 +20,44 @@ namespace {
 constexpr short kGroup = 1;
 constexpr short kMask = -1;
 
+// The broadphase asks about every pair it finds, each step for moving bodies. What the answer needs of a
+// tag is copied into the proxy's filter group when the object joins the world (tags change only while
+// their object is out of it), so the tags themselves are read only for two objects that both belong to a
+// body. Queries have their own filters and never look at these bits.
+constexpr int kTagged = 1 << 30;
+constexpr int kLayerBits = 31, kLayerUnknown = 1 << 5, kTrigger = 1 << 6, kHollow = 1 << 7, kOnBody = 1 << 8;
+constexpr int kMotionShift = 9;
+
+int FilterGroupOf(const ObjectTag& t) {
+    int g = kTagged | (static_cast<int>(t.motion) << kMotionShift);
+    if (t.layer >= 0 && t.layer <= 31) g |= t.layer;
+    else g |= kLayerUnknown;
+    if (t.trigger) g |= kTrigger;
+    if (t.hollow) g |= kHollow;
+    if (t.body) g |= kOnBody;
+    return g;
+}
+
 class LayerFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerFilter(const PhysicsSystem& s) : m_System(s) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const int a = p0->m_collisionFilterGroup, b = p1->m_collisionFilterGroup;
+        if (!(a & kTagged) || !(b & kTagged) || ((a & kOnBody) && (b & kOnBody))) return ByTags(p0, p1);
+        // The same test as ShouldPair, on the copied bits.
+        if ((a | b) & kHollow) return false;
+        if (!((a | b) & kLayerUnknown) && !m_System.LayersCollide(a & kLayerBits, b & kLayerBits)) return false;
+        const auto motion = [](int g) { return static_cast<Motion>((g >> kMotionShift) & 3); };
+        if ((a | b) & kTrigger) return motion(a) != Motion::Static || motion(b) != Motion::Static;
+        return motion(a) == Motion::Dynamic || motion(b) == Motion::Dynamic;
+    }
+
+private:
+    bool ByTags(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
         const ObjectTag* a = PhysicsSystem::TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const ObjectTag* b = PhysicsSystem::TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         return a && b && m_System.ShouldPair(*a, *b);
     }
-
-private:
     const PhysicsSystem& m_System;
 };
 
@@ -67,6 +95,7 @@ PhysicsSystem::PhysicsSystem() {
     m_Points.reserve(kContactRoom);
     m_NextPoints.reserve(kContactRoom);
     m_Observations.reserve(kContactRoom);
+    m_Order.reserve(kContactRoom);
     m_Events.reserve(kContactRoom);
     m_Ended.reserve(kContactRoom);
     constexpr int kDepthRoom = 4;
@@ -134,12 +163,15 @@ void PhysicsSystem::OnReset() {
     for (ConstantForce* f : m_Forces) f->m_Index = -1;
     m_Bodies.clear();
     m_Colliders.clear();
+    m_ColliderImpls.clear();
+    m_KeptMoving.clear();
     m_Forces.clear();
     m_Pairs.clear();
     m_NextPairs.clear();
     m_Points.clear();
     m_NextPoints.clear();
     m_Observations.clear();
+    m_Order.clear();
     m_Events.clear();
     m_Ended.clear();
     m_Depth = 0;
@@ -198,11 +230,6 @@ btVector3 PhysicsSystem::WorldGravityFor(const Rigidbody& b) const {
     return b.m_UseGravity && !b.m_IsKinematic ? ToBt(m_Gravity) : btVector3(0, 0, 0);
 }
 
-bool PhysicsSystem::LayersCollide(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
-    return (m_IgnoreLayers[a] & (1u << b)) == 0;
-}
-
 void PhysicsSystem::SetLayersCollide(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         Log::Error("Physics.IgnoreLayerCollision: layers must be within 0..31, got " + std::to_string(a) + " and " +
@@ -221,15 +248,6 @@ void PhysicsSystem::SetLayersCollide(int a, int b, bool collide) {
     m_StructureDirty = true;
 }
 
-bool PhysicsSystem::ShouldPair(const ObjectTag& a, const ObjectTag& b) const {
-    if (a.hollow || b.hollow) return false;
-    if (a.body && a.body == b.body) return false;  // parts of one body never touch each other
-    if (!LayersCollide(a.layer, b.layer)) return false;
-    // Triggers need a rigid body (kinematic counts) on one side; solid contacts a dynamic one.
-    if (a.trigger || b.trigger) return a.motion != Motion::Static || b.motion != Motion::Static;
-    return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
-}
-
 Collider* PhysicsSystem::ColliderOf(const btCollisionObject* o, int part) {
     const ObjectTag* t = TagOf(o);
     if (!t) return nullptr;
@@ -242,11 +260,15 @@ Collider* PhysicsSystem::ColliderOf(const btCollisionObject* o, int part) {
 
 void PhysicsSystem::AddToWorld(ColliderImpl& ci) {
     if (ci.inWorld || !ci.object) return;
-    m_World->addCollisionObject(ci.object.get(), kGroup, kMask);
+    m_World->addCollisionObject(ci.object.get(), FilterGroupOf(ci.tag), kMask);
     ci.inWorld = true;
 }
 
 void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
+    if (ci.keptMoving) {
+        ci.keptMoving = false;
+        std::erase(m_KeptMoving, &ci);
+    }
     if (!ci.inWorld) return;
     m_World->removeCollisionObject(ci.object.get());
     ci.inWorld = false;
@@ -254,7 +276,7 @@ void PhysicsSystem::RemoveFromWorld(ColliderImpl& ci) {
 
 void PhysicsSystem::AddToWorld(BodyImpl& bi) {
     if (bi.inWorld || !bi.body) return;
-    m_World->addRigidBody(bi.body.get(), kGroup, kMask);
+    m_World->addRigidBody(bi.body.get(), FilterGroupOf(bi.tag), kMask);
     bi.inWorld = true;
 }
 
@@ -290,6 +312,10 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (f->m_Torque.SqrMagnitude() > 0) rb->AddTorque(f->m_Torque);
         if (f->m_RelativeTorque.SqrMagnitude() > 0) rb->AddRelativeTorque(f->m_RelativeTorque);
     }
+    // Same bounds again: finds no pairs, only keeps these among the broadphase's moving proxies.
+    for (ColliderImpl* ci : m_KeptMoving)
+        if (btBroadphaseProxy* proxy = ci->object->getBroadphaseHandle())
+            m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
     for (Rigidbody* b : m_Bodies) {
         BodyImpl& bi = *b->m_Impl;
         if (!bi.body) continue;

@@ -44,21 +44,34 @@ struct ShapeKey {
 };
 
 struct ColliderImpl {
-    ObjectTag tag;
-    int index = -1;        // slot in the registry while enabled
-    uint32_t epoch = 0;    // bumped whenever the collider leaves the world
+    // What the sync reads of every collider each step, together at the front (set when registered: a
+    // component keeps its object, an object its transform).
+    Collider* self = nullptr;
+    const SceneObject* owner = nullptr;
+    const Transform* transform = nullptr;
     uint64_t version = ~0ull;  // transform version last seen
-    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
-    Ref<Rigidbody> attached;   // body this collider moves with
-    Ref<Rigidbody> leftBody;   // the body it moved with when it left the world: its object hears the ends
     bool resolved = false;     // attachment known
     bool shapeDirty = true;
     bool valid = false;        // a shape could be built from the sizes
     bool inWorld = false;      // own object added to the world
     bool inCompound = false;
     bool badPose = false;      // the transform gave a pose that is not finite; waits for the next change
+    bool wheel = false;
+    bool keptMoving = false;   // a static object moved after it joined the world (see m_KeptMoving)
+    ObjectTag tag;
+    // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
+    // (count and newest instance id of the collider's object and of its body's object).
+    std::vector<Ref<Behaviour>> receivers;
+    std::array<int, 4> receiversKey{-1, -1, -1, -1};
+    int index = -1;        // slot in the registry while enabled
+    uint32_t epoch = 0;    // bumped whenever the collider leaves the world
+    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
+    Ref<Rigidbody> attached;   // body this collider moves with
+    Ref<Rigidbody> leftBody;   // the body it moved with when it left the world: its object hears the ends
+    bool bodyOnOwnObject = false;  // that body (attached, or left) sits on the collider's own object
     int part = -1;             // child index in the body's compound, or wheel index in its vehicle
     ShapeKey key;
+    Vector3 keyScale;  // the lossy scale the key was last checked against: a move keeping it keeps the key
     // Mesh storage that Bullet reads from (declared before the shape that points into it).
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
@@ -66,10 +79,6 @@ struct ColliderImpl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object (static, trigger, character)
     btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
-    // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
-    // (count and newest instance id of the collider's object and of its body's object).
-    std::vector<Ref<Behaviour>> receivers;
-    std::array<int, 4> receiversKey{-1, -1, -1, -1};
 };
 
 struct BodyImpl {
@@ -137,13 +146,24 @@ public:
     // Settings.
     Vector3 Gravity() const { return m_Gravity; }
     void SetGravity(const Vector3& g);
-    bool LayersCollide(int a, int b) const;
+    bool LayersCollide(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+        return (m_IgnoreLayers[a] & (1u << b)) == 0;
+    }
     void SetLayersCollide(int a, int b, bool collide);
     bool AutoSync() const { return m_AutoSync; }
     void SetAutoSync(bool on) { m_AutoSync = on; }
 
     // Filtering shared by the broadphase and the queries.
-    bool ShouldPair(const ObjectTag& a, const ObjectTag& b) const;
+    // Inline: the broadphase asks for every pair it finds, each step for moving bodies.
+    bool ShouldPair(const ObjectTag& a, const ObjectTag& b) const {
+        if (a.hollow || b.hollow) return false;
+        if (a.body && a.body == b.body) return false;  // parts of one body never touch each other
+        if (!LayersCollide(a.layer, b.layer)) return false;
+        // Triggers need a rigid body (kinematic counts) on one side; solid contacts a dynamic one.
+        if (a.trigger || b.trigger) return a.motion != Motion::Static || b.motion != Motion::Static;
+        return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
+    }
     static ObjectTag* TagOf(const btCollisionObject* o) {
         return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
     }
@@ -243,14 +263,24 @@ private:
     std::unique_ptr<btOverlapFilterCallback> m_Filter;
 
     std::vector<Collider*> m_Colliders;  // enabled colliders; each removes itself when disabled
+    std::vector<ColliderImpl*> m_ColliderImpls;  // theirs, in the same order (what the sync walks)
     std::vector<Rigidbody*> m_Bodies;
     std::vector<ConstantForce*> m_Forces;
+    // Static objects moved after they joined the world. The move takes a proxy into the broadphase's tree
+    // of moving objects and two quiet steps would take it back, each way making tree nodes: these keep
+    // their place among the moving ones instead, like sleeping bodies.
+    std::vector<ColliderImpl*> m_KeptMoving;
     bool m_StructureDirty = false;
     bool m_Stepping = false;
 
     std::vector<Pair> m_Pairs, m_NextPairs;  // sorted by key
     std::vector<ContactPoint> m_Points, m_NextPoints;
-    std::vector<Observation> m_Observations;
+    std::vector<Observation> m_Observations;  // in manifold order; seq is the index
+    struct OrderEntry {
+        uint64_t key;
+        uint32_t seq;
+    };
+    std::vector<OrderEntry> m_Order;
     std::vector<Event> m_Events;
     std::vector<Pair> m_Ended;  // pairs that ended in this step
     std::vector<std::unique_ptr<Scratch>> m_Scratch;

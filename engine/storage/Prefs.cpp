@@ -21,10 +21,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SqliteMemory.h"
 #include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {
+
+// Before SQLite starts: a read or write of the store then reuses the memory of the one before.
+[[maybe_unused]] const bool s_SqliteMemory = SqliteMemory::Install();
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";

@@ -137,6 +137,11 @@ SdlBackend::SdlBackend()
 SdlBackend::~SdlBackend() { Close(); }
 
 void SdlBackend::ChooseVideoDriver(bool offscreen) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the only display there is.
+    (void)offscreen;
+    return;
+#endif
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) return;
     const char* x = std::getenv("DISPLAY");

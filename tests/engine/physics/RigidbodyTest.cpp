@@ -29,6 +29,36 @@ TEST_F(RigidbodyTest, FallsLandsOnTheGroundAndRests) {
     EXPECT_EQ(log->Count("collision end"), 0);
 }
 
+TEST_F(RigidbodyTest, AStaticColliderMovedAfterJoiningIsMetAtItsNewPlaceUntilItLeaves) {
+    // Moved statics are kept among the broadphase's moving objects: each way of leaving the world must
+    // let go of them, and what they meet must be found where they are now.
+    struct Case {
+        const char* name;
+        void (*leave)(SceneObject* shelf);
+        int ends;  // the crate's contact with it
+    };
+    for (const Case& c : {Case{"disable", [](SceneObject* s) { s->GetComponent<Collider>()->SetEnabled(false); }, 1},
+                          Case{"destroy now", [](SceneObject* s) { DestroyImmediate(s); }, 1},
+                          Case{"destroy at frame end", [](SceneObject* s) { Destroy(s); }, 1},
+                          Case{"become a kinematic body", [](SceneObject* s) { Body(s, false, true); }, 0}}) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        SceneObject* shelf = Box("Shelf", {10, 0, 0});
+        SceneObject* crate = Box("Crate", {0, 3, 0});
+        Body(crate);
+        ContactLog* log = Listen(crate);
+        Step(5);
+        shelf->GetTransform()->SetPosition({0, 0, 0});  // under the falling crate
+        Step(150);
+        EXPECT_NEAR(crate->GetTransform()->Position().y, 1.0f, 0.02f) << "rests on the shelf's new place";
+        ASSERT_EQ(log->Count("collision begin"), 1);
+        EXPECT_EQ(log->First("collision begin")->other, "Shelf");
+        c.leave(shelf);
+        Step(3);
+        EXPECT_EQ(log->Count("collision end"), c.ends);
+    }
+}
+
 TEST_F(RigidbodyTest, ImpulsesMoveAndOffCentreImpulsesSpin) {
     struct Case {
         const char* name;
