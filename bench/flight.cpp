@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchFixtures.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/DataPath.h"
@@ -45,45 +46,14 @@
 
 namespace {
 
+using fl::bench::Window;
+using fl::bench::ScratchData;
+
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-struct Offscreen {
-    std::unique_ptr<fl::SdlBackend> backend;
-    bool ok = false;
-    Offscreen() {
-        fl::SdlBackend::ChooseVideoDriver(true);
-        backend = std::make_unique<fl::SdlBackend>();
-        fl::WindowOptions w;
-        w.width = 540;
-        w.height = 960;
-        w.hidden = true;
-        ok = backend->Open(w);
-    }
-};
 
-Offscreen& Window() {
-    static Offscreen o;
-    return o;
-}
-
-// The game's data folder in a scratch directory, so the benchmark leaves no progress behind.
-struct ScratchData {
-    ScratchData() {
-        path = (std::filesystem::temp_directory_path() / ("fl-bench-flight-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(path);
-        fl::DataPath::SetOverride(path);
-        fl::Log::SetQuiet(true);
-    }
-    ~ScratchData() {
-        fl::Prefs::Close();
-        fl::DataPath::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 double ProcessSeconds() {
     timespec ts{};
@@ -244,7 +214,7 @@ void BM_FlyDrawnPath1000And10000Points(benchmark::State& state) {
         state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
         return;
     }
-    ScratchData data;
+    ScratchData data("flight");
     const Layout layout = state.range(0) == 0 ? Layout::Ahead : Layout::Wave;
     FrameTimes small, large;
     int smallFrames = 0, largeFrames = 0;

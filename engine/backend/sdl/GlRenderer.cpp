@@ -245,6 +245,24 @@ bool GlRenderer::EnsureProgram(int k) {
     return m_Programs[k] != nullptr;
 }
 
+// A vertex array over a new vertex and index buffer pair, laid out as GlVertex; left bound.
+void GlRenderer::MakeVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+}
+
 bool GlRenderer::Init() {
     Shutdown();
     m_Programs.clear();
@@ -259,20 +277,7 @@ bool GlRenderer::Init() {
         return false;
     }
 
-    glGenVertexArrays(1, &m_StreamVao);
-    glGenBuffers(1, &m_StreamVbo);
-    glGenBuffers(1, &m_StreamIbo);
-    glBindVertexArray(m_StreamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_StreamVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StreamIbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+    MakeVertexArray(m_StreamVao, m_StreamVbo, m_StreamIbo);
     glBindVertexArray(0);
     m_StreamVboBytes = m_StreamIboBytes = 0;
 
@@ -397,20 +402,7 @@ void GlRenderer::UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh) {
     }
 
     if (slot.handle == 0) {
-        glGenVertexArrays(1, &slot.handle);
-        glGenBuffers(1, &slot.handle2);
-        glGenBuffers(1, &slot.handle3);
-        glBindVertexArray(slot.handle);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.handle3);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+        MakeVertexArray(slot.handle, slot.handle2, slot.handle3);
     } else {
         glBindVertexArray(slot.handle);
         glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
@@ -428,20 +420,7 @@ void GlRenderer::DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonAr
     if (!m_Ready || !m_InPass || n == 0 || ni == 0) return;
     if (slot.handle == 0) {
         slot = GpuSlot{};
-        glGenVertexArrays(1, &slot.handle);
-        glGenBuffers(1, &slot.handle2);
-        glGenBuffers(1, &slot.handle3);
-        glBindVertexArray(slot.handle);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.handle3);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+        MakeVertexArray(slot.handle, slot.handle2, slot.handle3);
         m_Uploads.push_back({Ref<Object>(const_cast<Object*>(owner)), owner != nullptr, &slot, false, slot.handle,
                              slot.handle2, slot.handle3});
     } else {

@@ -190,6 +190,7 @@ private:
     void Execute(const Command& c);
     void SweepUploads();
     void UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh);
+    static void MakeVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo);
 
     bool m_Ready = false;
     int m_Width = 0, m_Height = 0;
