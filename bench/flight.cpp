@@ -46,6 +46,7 @@
 
 namespace {
 
+using fl::bench::PlayLevel;
 using fl::bench::Window;
 using fl::bench::ScratchData;
 
@@ -141,16 +142,6 @@ fl::SceneObject* BuildLevel(Layout layout, int n) {
     return root;
 }
 
-Level* Play(fl::SceneObject* levelTemplate) {
-    fl::SceneObject* o = fl::Engine::Get().CreateObject("GameManager");
-    o->SetActive(false);
-    auto* gm = o->AddComponent<GameManager>();
-    gm->Levels = {levelTemplate->GetComponent<Level>()};
-    o->SetActive(true);
-    gm->StartLevel();
-    return gm->CurrentLevel.Get();
-}
-
 // Gives the plane its drawn path of n points, shown on its line as drawing leaves it.
 void GivePath(RaycastLineDrawer& plane, Layout layout, int n) {
     nlohmann::json points = nlohmann::json::array();
@@ -169,7 +160,7 @@ FrameTimes FlyDrawn(Layout layout, int n, int& frames) {
     fl::Engine& engine = fl::Engine::Get();
     engine.Reset();
     AddCameraAndSun();
-    Level* level = Play(BuildLevel(layout, n));
+    Level* level = PlayLevel(BuildLevel(layout, n));
     RaycastLineDrawer& plane = *level->Planes[0];
     GivePath(plane, layout, n);
     FrameTimes t;

@@ -109,17 +109,6 @@ fl::SceneObject* BuildLevel(int planes, bool zones) {
     return root;
 }
 
-// Wakes a game manager that copies the template and starts the level.
-Level* Play(fl::SceneObject* levelTemplate) {
-    fl::SceneObject* o = fl::Engine::Get().CreateObject("GameManager");
-    o->SetActive(false);
-    auto* gm = o->AddComponent<GameManager>();
-    gm->Levels = {levelTemplate->GetComponent<Level>()};
-    o->SetActive(true);
-    gm->StartLevel();
-    return gm->CurrentLevel.Get();
-}
-
 // Gives the plane a drawn path of `n` points straight ahead, one unit apart.
 void GivePath(RaycastLineDrawer& plane, int n) {
     const fl::Vector3 p = plane.GetTransform()->Position();
@@ -135,7 +124,7 @@ void GivePath(RaycastLineDrawer& plane, int n) {
 double FlyPath(int n, int& frames) {
     fl::Engine& engine = fl::Engine::Get();
     engine.Reset();
-    Level* level = Play(BuildLevel(1, false));
+    Level* level = fl::bench::PlayLevel(BuildLevel(1, false));
     RaycastLineDrawer& plane = *level->Planes[0];
     GivePath(plane, n);
     frames = 0;
@@ -191,9 +180,9 @@ void BM_FourPlaneStepInFlightVersusWaiting(benchmark::State& state) {
     constexpr int kFrames = 2000;
     for (auto _ : state) {
         engine.Reset();
-        waiting += FrameTime(*Play(BuildLevel(4, true)), false, kFrames, waitingAllocations);
+        waiting += FrameTime(*fl::bench::PlayLevel(BuildLevel(4, true)), false, kFrames, waitingAllocations);
         engine.Reset();
-        flying += FrameTime(*Play(BuildLevel(4, true)), true, kFrames, flyingAllocations);
+        flying += FrameTime(*fl::bench::PlayLevel(BuildLevel(4, true)), true, kFrames, flyingAllocations);
         ++runs;
     }
     state.counters["flying_allocs_per_frame"] = double(flyingAllocations) / double(runs * kFrames);

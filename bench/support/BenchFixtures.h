@@ -1,4 +1,4 @@
-// Fixtures the benchmarks share: a hidden offscreen window and a scratch data folder.
+// Fixtures the benchmarks share: a hidden offscreen window, a scratch data folder, a level in play.
 #pragma once
 
 #include <unistd.h>
@@ -10,8 +10,11 @@
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/DataPath.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/Level.h"
 
 namespace fl::bench {
 
@@ -53,5 +56,16 @@ struct ScratchData {
     ScratchData& operator=(const ScratchData&) = delete;
     std::string path;
 };
+
+// Wakes a game manager that copies the level template and starts it; the level being played.
+inline Level* PlayLevel(SceneObject* levelTemplate) {
+    SceneObject* o = Engine::Get().CreateObject("GameManager");
+    o->SetActive(false);
+    auto* gm = o->AddComponent<GameManager>();
+    gm->Levels = {levelTemplate->GetComponent<Level>()};
+    o->SetActive(true);
+    gm->StartLevel();
+    return gm->CurrentLevel.Get();
+}
 
 }  // namespace fl::bench
