@@ -63,18 +63,19 @@ constexpr bool kRecycleFrames = true;
 constexpr bool kRecycleFrames = true;
 #endif
 
-// Ended frames wait here for the next routine of their size class (64-byte steps up to 1 KiB), a
-// bounded number per class. Only the first thread that starts a routine (the main thread) keeps
-// them; frames are plain operator-new blocks, so any thread may free one.
+// Ended frames wait here for the next routine of their size class (64-byte steps up to 1 KiB), up to
+// 4 MiB in all: enough that ten thousand routines ending at once each cost the same. Only the first
+// thread that starts a routine (the main thread) keeps them; frames are plain operator-new blocks, so
+// any thread may free one.
 constexpr size_t kFrameStep = 64;
 constexpr size_t kFrameClasses = 16;
-constexpr uint32_t kFramesKept = 1024;
+constexpr size_t kKeptBytes = size_t{4} << 20;
 struct FreeFrame {
     FreeFrame* next;
 };
 struct FramePool {
     FreeFrame* heads[kFrameClasses] = {};
-    uint32_t counts[kFrameClasses] = {};
+    size_t keptBytes = 0;
     std::atomic<const void*> owner{nullptr};  // a thread-local's address stands for the thread
 };
 // Constant-initialised and never destroyed, so frames ended during static destruction still
@@ -97,7 +98,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     if (OnPoolThread()) {
         if (FreeFrame* f = g_Frames.heads[c - 1]) {
             g_Frames.heads[c - 1] = f->next;
-            --g_Frames.counts[c - 1];
+            g_Frames.keptBytes -= c * kFrameStep;
             return f;
         }
     }
@@ -106,11 +107,12 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     const size_t c = FrameClass(size);
-    if (kRecycleFrames && c > 0 && c <= kFrameClasses && OnPoolThread() && g_Frames.counts[c - 1] < kFramesKept) {
+    if (kRecycleFrames && c > 0 && c <= kFrameClasses && OnPoolThread() &&
+        g_Frames.keptBytes + c * kFrameStep <= kKeptBytes) {
         auto* f = static_cast<FreeFrame*>(frame);
         f->next = g_Frames.heads[c - 1];
         g_Frames.heads[c - 1] = f;
-        ++g_Frames.counts[c - 1];
+        g_Frames.keptBytes += c * kFrameStep;
         return;
     }
     ::operator delete(frame);  // unsized: a recycled-class block is larger than `size`
