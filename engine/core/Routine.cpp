@@ -660,11 +660,12 @@ void RoutineScheduler::TouchStep(size_t index) const {
     const StepEntry& e = m_Steps[index];
     for (const uint8_t at : e.touch) {
         if (at == StepEachFrame::kNoTouch) continue;
-        const char* p;
+        uintptr_t p;
         std::memcpy(&p, e.payload + at, sizeof p);
+        if (!p) continue;
         // Two lines: a target's fields may start past its first one.
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
+        __builtin_prefetch(reinterpret_cast<const void*>(p));
+        __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
     }
 }
 
