@@ -366,6 +366,7 @@ TEST_F(RoutineTest, StepsThatBeginLateOrAreStoppedMidPassKeepStartOrder) {
     EXPECT_TRUE(dn && dl);
     EXPECT_FALSE(dk || dm || dO);
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), 3u);
+    host->StopAllRoutines();  // their guards point at this test's locals
 }
 
 TEST_F(RoutineTest, StoppingEveryRoutineFromInsideAStepEndsThemAllOnce) {
@@ -405,6 +406,7 @@ TEST_F(RoutineTest, ManyStepsStartedAndStoppedInOneFrameLeaveTheRestInOrder) {
     }
     EXPECT_EQ(g_Log, expected);
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), 75u + 50u);
+    host->StopAllRoutines();  // their guards point at this test's locals
 }
 
 }  // namespace fl::test
