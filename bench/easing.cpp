@@ -1,7 +1,9 @@
 // Each of the 31 easing functions called directly, against tweeny's equivalent (run from 0 to 1, so it
-// returns the eased fraction too), over the same fractions in the same run. Both are inlined into
-// the same sweep loop; the ratio counter is ours over tweeny's, from the best sweep of each. The last benchmark prints the
-// geometric mean of the 31 ratios.
+// returns the eased fraction too), over the same fractions in the same run. Both are inlined into the
+// same sweep loop, placed alike; the samples of the two alternate, and the ratio counter is ours over
+// tweeny's from the best sample of each (paired_ratio: the median over the pairs of samples). The last
+// benchmark prints, over every run of the 31 pairs, the geometric mean and the worst of their median
+// ratios and the worst ratio of any single run.
 #include <benchmark/benchmark.h>
 #include <tweeny/easing.h>
 
@@ -20,23 +22,36 @@ using OrvaneLibrary::Core::EasingTools::Easing;
 using Clock = std::chrono::steady_clock;
 using Tw = tweeny::easing;
 
-// Fractions as an operation's steps see them: spread over 0..1, a few just past 1.
-const std::vector<float>& Fractions() {
-    static const std::vector<float> xs = [] {
-        std::vector<float> v(4096);
-        for (size_t i = 0; i < v.size(); ++i) v[i] = float(i) / float(v.size() - 64);
-        return v;
+constexpr size_t kFractions = 4096;
+
+// Fractions as an operation's steps see them: spread over 0..1, a few just past 1. The results go to
+// one fixed place half a page off the fractions' own offset, the same in every run: a buffer allocated
+// per run could land a multiple of 4 KiB away, where stores falsely hold up the loads that follow.
+struct Buffers {
+    alignas(64) float xs[kFractions];
+    float gap[512];
+    float out[kFractions];
+};
+Buffers& Data() {
+    static Buffers b = [] {
+        Buffers d{};
+        for (size_t i = 0; i < kFractions; ++i) d.xs[i] = float(i) / float(kFractions - 64);
+        return d;
     }();
-    return xs;
+    return b;
 }
 
 // One loop per function, the function inlined into it; the results are stored so nothing is dropped.
 // Not vectorised: an operation eases one fraction per step, so the scalar call is what counts.
+// Every sweep and its loop start on a 64-byte line: left to the linker's layout, two loops of the same
+// instructions differ by up to a quarter (a plain x * x once measured 1.26x its peer's x * x + 0).
 // gcc takes the switches per function, clang per loop.
 #if defined(__clang__)
-#define FL_SCALAR_SWEEP __attribute__((noinline))
+#define FL_SCALAR_SWEEP __attribute__((noinline, aligned(64)))
 #else
-#define FL_SCALAR_SWEEP __attribute__((noinline, optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns")))
+#define FL_SCALAR_SWEEP \
+    __attribute__((noinline, aligned(64),                                                                   \
+                   optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns", "align-loops=64")))
 #endif
 template <class F>
 FL_SCALAR_SWEEP void Sweep(F f, const float* xs, float* out, size_t n) {
@@ -47,51 +62,79 @@ FL_SCALAR_SWEEP void Sweep(F f, const float* xs, float* out, size_t n) {
     benchmark::ClobberMemory();
 }
 
-// The last ratio of each pair (the library runs a benchmark more than once while it sizes the run).
-std::map<std::string, double>& Ratios() {
-    static std::map<std::string, double> r;
+// A timed sample is several passes over the fractions, so the clock's own cost (some 25 ns a read here)
+// stays a small share of the cheapest pair's sample; added to both, it would pull every ratio towards 1.
+constexpr int kPassesPerSample = 8;
+// Samples of each side per run: a fixed count, so every run the library makes is a whole measure.
+constexpr int64_t kSamplesPerRun = 1000;
+
+template <class F>
+double TimeSample(F f, Buffers& d) {
+    const auto start = Clock::now();
+    for (int p = 0; p < kPassesPerSample; ++p) Sweep(f, d.xs, d.out, kFractions);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The ratio of every run of each pair, in the order they ran.
+std::map<std::string, std::vector<double>>& Ratios() {
+    static std::map<std::string, std::vector<double>> r;
     return r;
 }
 
 template <class Ours, class Peer>
 void BM_EasingVersusTweeny(benchmark::State& state, const char* name, Ours ours, Peer peer) {
-    const std::vector<float>& xs = Fractions();
-    std::vector<float> out(xs.size());
-    // The best sweep of each: a loaded machine only ever adds time, so the minimum is the cost.
+    Buffers& d = Data();
+    // The best sample of each: a loaded machine only ever adds time, so the minimum is the cost.
     double oursTime = 1e9, peerTime = 1e9;
-    int64_t sweeps = 0;
+    // Also the median of each sample pair's own ratio, the two samples of a pair run back to back: this
+    // is the cost under the load of the moment (with the neighbouring hardware thread busy, say), where
+    // the ratio of the minimums is the cost on a quiet core.
+    std::vector<double> pairRatios;
+    pairRatios.reserve(size_t(kSamplesPerRun));
+    // Untimed samples of both first, so neither side's first samples meet a cold core.
+    for (const auto start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(5);) {
+        TimeSample(ours, d);
+        TimeSample(peer, d);
+    }
+    int64_t samples = 0;
     for (auto _ : state) {
         // Which one goes first alternates, so neither gains from the other warming the caches.
-        const bool oursFirst = sweeps % 2 == 0;
-        const auto a = Clock::now();
-        if (oursFirst) Sweep(ours, xs.data(), out.data(), xs.size());
-        else Sweep(peer, xs.data(), out.data(), xs.size());
-        const auto b = Clock::now();
-        if (oursFirst) Sweep(peer, xs.data(), out.data(), xs.size());
-        else Sweep(ours, xs.data(), out.data(), xs.size());
-        const auto c = Clock::now();
-        double& first = oursFirst ? oursTime : peerTime;
-        double& second = oursFirst ? peerTime : oursTime;
-        first = std::min(first, std::chrono::duration<double>(b - a).count());
-        second = std::min(second, std::chrono::duration<double>(c - b).count());
-        ++sweeps;
+        double o, p;
+        if (samples % 2 == 0) {
+            o = TimeSample(ours, d);
+            p = TimeSample(peer, d);
+        } else {
+            p = TimeSample(peer, d);
+            o = TimeSample(ours, d);
+        }
+        benchmark::DoNotOptimize(d.out);
+        oursTime = std::min(oursTime, o);
+        peerTime = std::min(peerTime, p);
+        if (p > 0) pairRatios.push_back(o / p);
+        ++samples;
     }
-    benchmark::DoNotOptimize(out.data());
-    const double calls = double(sweeps) * double(xs.size());
-    const double oursNs = oursTime * 1e9 / double(xs.size());
-    const double peerNs = peerTime * 1e9 / double(xs.size());
+    const double perSample = double(kPassesPerSample) * double(kFractions);
+    const double oursNs = oursTime * 1e9 / perSample;
+    const double peerNs = peerTime * 1e9 / perSample;
+    double pairedRatio = 0;
+    if (!pairRatios.empty()) {
+        const auto mid = pairRatios.begin() + std::ptrdiff_t(pairRatios.size() / 2);
+        std::nth_element(pairRatios.begin(), mid, pairRatios.end());
+        pairedRatio = *mid;
+    }
     state.counters["ours_ns"] = oursNs;
     state.counters["tweeny_ns"] = peerNs;
     state.counters["ratio"] = peerNs > 0 ? oursNs / peerNs : 0;
-    state.SetItemsProcessed(int64_t(calls));
-    if (peerNs > 0) Ratios()[name] = oursNs / peerNs;
+    state.counters["paired_ratio"] = pairedRatio;
+    state.SetItemsProcessed(int64_t(2 * double(samples) * perSample));
+    if (peerNs > 0) Ratios()[name].push_back(oursNs / peerNs);
 }
 
 #define FL_EASE_PAIR(name, ours, peer)                                                                   \
     benchmark::RegisterBenchmark("BM_EasingVersusTweeny/" name, [](benchmark::State& s) {              \
         BM_EasingVersusTweeny(s, name, [](float x) { return Easing::ours(x); },                               \
                               [](float x) { return Tw::peer.run(x, 0.0f, 1.0f); });                      \
-    })->Unit(benchmark::kNanosecond)
+    })->Unit(benchmark::kNanosecond)->Iterations(kSamplesPerRun)
 
 const bool kRegistered = [] {
     FL_EASE_PAIR("Linear", EaseLinear, linear);
@@ -125,19 +168,28 @@ const bool kRegistered = [] {
     FL_EASE_PAIR("InBounce", EaseInBounce, bounceIn);
     FL_EASE_PAIR("OutBounce", EaseOutBounce, bounceOut);
     FL_EASE_PAIR("InOutBounce", EaseInOutBounce, bounceInOut);
-    // Registered last, so it runs after the 31 pairs and reports over all of them.
-    benchmark::RegisterBenchmark("BM_EasingVersusTweeny/GeometricMeanOf31", [](benchmark::State& s) {
+    // Registered last, so it runs after every repetition of the 31 pairs (random interleaving of
+    // benchmarks would break that) and reports over all of them, once.
+    benchmark::RegisterBenchmark("BM_EasingVersusTweeny/Summary", [](benchmark::State& s) {
         for (auto _ : s) benchmark::DoNotOptimize(Ratios().size());
-        double logSum = 0, worst = 0;
-        for (const auto& [name, r] : Ratios()) {
-            logSum += std::log(r);
-            worst = std::max(worst, r);
+        double logSum = 0, worstMedian = 0, worstRun = 0, runs = 0;
+        for (const auto& [name, ratios] : Ratios()) {
+            std::vector<double> sorted = ratios;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t n = sorted.size();
+            const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+            logSum += std::log(median);
+            worstMedian = std::max(worstMedian, median);
+            worstRun = std::max(worstRun, sorted.back());
+            runs += double(n);
         }
-        const size_t n = Ratios().size();
-        s.counters["pairs"] = double(n);
-        s.counters["geomean_ratio"] = n ? std::exp(logSum / double(n)) : 0;
-        s.counters["worst_ratio"] = worst;
-    })->Iterations(1);
+        const size_t pairs = Ratios().size();
+        s.counters["pairs"] = double(pairs);
+        s.counters["runs_per_pair"] = pairs ? runs / double(pairs) : 0;
+        s.counters["geomean_ratio"] = pairs ? std::exp(logSum / double(pairs)) : 0;
+        s.counters["worst_ratio"] = worstMedian;
+        s.counters["worst_run_ratio"] = worstRun;
+    })->Iterations(1)->Repetitions(1);
     return true;
 }();
 

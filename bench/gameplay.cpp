@@ -4,7 +4,8 @@
 // are reported every step, against the same level whose planes wait for their paths; it also counts the
 // heap allocations of those frames (a steady-state frame should make none). (3) The build's own levels
 // played from the start-up scene: a level won with a coin taken on the way (coin, finish lines, level
-// end) and a level lost by two planes crossing (crash, level end). Each flight frame until the end
+// end), a level lost by two planes crossing (crash, level end), and a level won with its key taken
+// (key, finish lines, level end). Each flight frame until the end
 // screen has opened, against the quiet frames of the start screen in the same run: the slowest frame
 // and the heap allocations (malloc included) of those frames. Level loads (the Play tap) are left out.
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/StorageManager.h"
+#include "game/gameplay/KeyCollecting.h"
 #include "game/gameplay/RaycastLineDrawer.h"
 #include "game/gameplay/eTags.h"
 
@@ -235,18 +237,23 @@ bool TapUi(const std::string& path) {
     return true;
 }
 
-// A straight drag from the plane to the ground point (x, z).
-void DrawTo(RaycastLineDrawer& plane, float x, float z) {
+using Route = std::vector<std::pair<float, float>>;
+
+// A drag from the plane through the ground points (x, z), 60 frames a leg.
+void DrawThrough(RaycastLineDrawer& plane, const Route& route) {
     fl::Vector3 from = plane.GetTransform()->Position();
     from.y = 0;
-    const fl::Vector3 to(x, 0, z);
     fl::InputFeed::PointerDown(Pixel(from));
     fl::Engine::Get().Step(kStep);
-    for (int i = 1; i <= 60; ++i) {
-        fl::InputFeed::PointerMove(Pixel(fl::Vector3::Lerp(from, to, static_cast<float>(i) / 60.0f)));
-        fl::Engine::Get().Step(kStep);
+    for (auto [x, z] : route) {
+        const fl::Vector3 to(x, 0, z);
+        for (int i = 1; i <= 60; ++i) {
+            fl::InputFeed::PointerMove(Pixel(fl::Vector3::Lerp(from, to, static_cast<float>(i) / 60.0f)));
+            fl::Engine::Get().Step(kStep);
+        }
+        from = to;
     }
-    fl::InputFeed::PointerUp(Pixel(to));
+    fl::InputFeed::PointerUp(Pixel(from));
     fl::Engine::Get().Step(kStep);
 }
 
@@ -254,7 +261,9 @@ struct FrameStats {
     double quietUs = 0, quietMaxUs = 0, eventMaxUs = 0;
     long quietAllocations = 0, eventAllocations = 0;
     int eventFrames = 0;
+    int keys = 0;  // keys the key panel counted
     bool ended = false;
+    bool won = false;
 };
 
 // Mean and slowest frame, and the allocations, over `frames` frames (or while `more` holds).
@@ -277,8 +286,9 @@ void Frames(int limit, More more, double& meanUs, double& maxUs, long& allocatio
     if (count) *count = n;
 }
 
-// Plays level `index` from the start-up scene with the given paths and measures its flight.
-FrameStats PlayLevel(int index, const std::vector<std::pair<float, float>>& ends) {
+// Plays level `index` from the start-up scene with the given paths and measures its flight; the
+// `settle` frames after the Play tap (the camera moving onto a wider board) are left out with it.
+FrameStats PlayLevel(int index, const std::vector<Route>& routes, int settle = 0) {
     FrameStats r;
     fl::Engine& engine = fl::Engine::Get();
     fl::Prefs::Close();
@@ -293,28 +303,32 @@ FrameStats PlayLevel(int index, const std::vector<std::pair<float, float>>& ends
     Frames(300, [] { return true; }, r.quietUs, r.quietMaxUs, r.quietAllocations);
     if (!TapUi("Canvas/SafeArea/StartScreen/Play") || !game->CurrentLevel) return r;
     Level& level = *game->CurrentLevel.Get();
-    for (size_t i = 0; i < ends.size() && i < level.Planes.size(); ++i)
-        DrawTo(*level.Planes[i], ends[i].first, ends[i].second);
+    for (int i = 0; i < settle; ++i) engine.Step(kStep);
+    for (size_t i = 0; i < routes.size() && i < level.Planes.size(); ++i) DrawThrough(*level.Planes[i], routes[i]);
     double meanUs = 0;
     int flying = 0, after = 0;
     Frames(3000, [&] { return game->GameState() == GameStates::Playing; }, meanUs, r.eventMaxUs, r.eventAllocations,
            &flying);
     r.ended = game->GameState() != GameStates::Playing;
+    r.won = game->GameState() == GameStates::GameComplete;
     // The end screen opens after its delay.
     Frames(150, [] { return true; }, meanUs, r.eventMaxUs, r.eventAllocations, &after);
     r.eventFrames = flying + after;
+    if (auto* panel = fl::FindObjectOfType<KeyCollecting>(true)) r.keys = panel->CollectedKeys();
     fl::InputFeed::Clear();
     return r;
 }
 
 void BM_LevelEventFramesVersusQuietFrames(benchmark::State& state) {
     ScratchData data;
-    FrameStats won, lost;
+    FrameStats won, lost, key;
     for (auto _ : state) {
         // Level 2: the red plane straight to its runway, the blue one over the coin beside its lane.
-        won = PlayLevel(1, {{-4.5f, 0}, {2.5f, 7}});
+        won = PlayLevel(1, {{{-4.5f, 0}}, {{2.5f, 7}}});
         // Level 6: the planes swap sides and meet in the middle.
-        lost = PlayLevel(5, {{3.5f, 7}, {-3.5f, 7}});
+        lost = PlayLevel(5, {{{3.5f, 7}}, {{-3.5f, 7}}});
+        // Level 4: three lanes; the middle plane goes round the rock through the key.
+        key = PlayLevel(3, {{{-4, 7}}, {{-1.8f, -2}, {-1.8f, 2}, {0, 7}}, {{2.4f, -3}, {2.4f, 1}, {4, 7}}}, 80);
     }
     state.counters["quiet_frame_us"] = won.quietUs;
     state.counters["quiet_allocs"] = double(won.quietAllocations + lost.quietAllocations);
@@ -326,6 +340,11 @@ void BM_LevelEventFramesVersusQuietFrames(benchmark::State& state) {
     state.counters["lost_frames"] = lost.eventFrames;
     state.counters["lost_max_frame_us"] = lost.eventMaxUs;
     state.counters["lost_allocs"] = double(lost.eventAllocations);
+    state.counters["key_won"] = key.won;
+    state.counters["key_keys"] = key.keys;
+    state.counters["key_frames"] = key.eventFrames;
+    state.counters["key_max_frame_us"] = key.eventMaxUs;
+    state.counters["key_allocs"] = double(key.eventAllocations);
     fl::Prefs::Close();
     fl::Engine::Get().Reset();
 }

@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -67,7 +69,82 @@ public:
 };
 FL_REGISTER(ContactCounter)
 
-// The same world in bare Bullet.
+// Heap allocations (malloc included, so Bullet's count) after a level load: quiet frames in which resting
+// bodies fall asleep, then frames in which bodies fly into triggers and into each other for the first time.
+// Both should make none; the load itself may.
+void BM_AllocationsInQuietAndContactFrames(benchmark::State& state) {
+    fl::Engine& engine = fl::Engine::Get();
+    long quiet = 0, contact = 0, heard = 0;
+    for (auto _ : state) {
+        engine.Reset();
+        fl::PhysicsSystem& physics = fl::PhysicsSystem::Get();
+        fl::SceneObject* ground = engine.CreateObject("Ground");
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<fl::BoxCollider>()->SetSize({200, 1, 200});
+        for (int i = 0; i < 8; ++i) {
+            fl::SceneObject* o = engine.CreateObject("Crate");
+            o->GetTransform()->SetPosition({static_cast<float>(i) * 3 - 20, 0.5f, 10});
+            o->AddComponent<fl::BoxCollider>();
+            o->AddComponent<fl::Rigidbody>();
+        }
+        std::vector<fl::Transform*> planes;
+        std::vector<ContactCounter*> counters;
+        for (int i = 0; i < 8; ++i) {
+            fl::SceneObject* o = engine.CreateObject("Plane");
+            o->GetTransform()->SetPosition({i % 2 ? 10.0f : -10.0f, 2, static_cast<float>(i / 2) * 4});
+            o->AddComponent<fl::BoxCollider>()->SetSize({1, 0.5f, 1});
+            o->AddComponent<fl::Rigidbody>()->SetUseGravity(false);
+            counters.push_back(o->AddComponent<ContactCounter>());
+            planes.push_back(o->GetTransform());
+        }
+        for (int x = 0; x < 6; ++x)
+            for (int z = 0; z < 4; ++z) {
+                fl::SceneObject* o = engine.CreateObject("Zone");
+                o->GetTransform()->SetPosition({static_cast<float>(x) * 3 - 7.5f, 2, static_cast<float>(z) * 4});
+                auto* box = o->AddComponent<fl::BoxCollider>();
+                box->SetSize({0.5f, 3, 2});
+                box->SetIsTrigger(true);
+            }
+        for (int n = 0; n < 3; ++n) physics.PhysicsStep(kStep);  // the load
+        g_Allocations = 0;
+        g_Counting = true;
+        for (int n = 0; n < 200; ++n) physics.PhysicsStep(kStep);  // the crates come to rest and sleep
+        g_Counting = false;
+        quiet += g_Allocations.load();
+        g_Allocations = 0;
+        g_Counting = true;
+        for (int n = 0; n < 150; ++n) {
+            for (size_t i = 0; i < planes.size(); ++i) {
+                fl::Vector3 p = planes[i]->Position();
+                p.x += (i % 2 ? -5.0f : 5.0f) * kStep;
+                planes[i]->SetPosition(p);
+            }
+            physics.PhysicsStep(kStep);
+        }
+        g_Counting = false;
+        contact += g_Allocations.load();
+        for (ContactCounter* c : counters) heard += c->heard;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["quiet_allocs_per_200_frames"] = static_cast<double>(quiet) / runs;
+    state.counters["contact_allocs_per_150_frames"] = static_cast<double>(contact) / runs;
+    state.counters["callbacks_per_run"] = static_cast<double>(heard) / runs;
+    engine.Reset();
+}
+BENCHMARK(BM_AllocationsInQuietAndContactFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same world in bare Bullet, written as a game on Bullet would be: static triggers that sleep, bounds
+// refreshed only for what moves (the engine's settings too), and after each step the touching pairs found
+// from the manifolds, matched against the last step's (kept sorted), each begin, stay and end handed to
+// the handler behind either object.
+struct BareHandler {
+    long heard = 0;
+    virtual ~BareHandler() = default;
+    virtual void Begin(const btCollisionObject&) { ++heard; }
+    virtual void Stay(const btCollisionObject&) { ++heard; }
+    virtual void End(const btCollisionObject&) { ++heard; }
+};
+
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -78,10 +155,16 @@ struct BareWorld {
     btBoxShape triggerShape{btVector3(0.5f, 8.0f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> triggers;
-    long touching = 0;
+    std::vector<BareHandler> handlers;
+    using Touch = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    std::vector<Touch> touching, before;
 
     BareWorld() {
         world.setGravity(btVector3(0, 0, 0));
+        world.setForceUpdateAllAabbs(false);
+        handlers.resize(kBodies);
+        touching.reserve(1024);
+        before.reserve(1024);
         for (int i = 0; i < kBodies; ++i) {
             btVector3 inertia;
             bodyShape.calculateLocalInertia(1, inertia);
@@ -89,6 +172,7 @@ struct BareWorld {
             auto b = std::make_unique<btRigidBody>(info);
             const fl::Vector3 p = BodyAt(i, 0);
             b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 3, p.z)));
+            b->setUserPointer(&handlers[i]);
             world.addRigidBody(b.get());
             bodies.push_back(std::move(b));
         }
@@ -97,6 +181,7 @@ struct BareWorld {
                 auto t = std::make_unique<btCollisionObject>();
                 t->setCollisionShape(&triggerShape);
                 t->setCollisionFlags(t->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                t->forceActivationState(ISLAND_SLEEPING);
                 const fl::Vector3 p = TriggerAt(x, z);
                 t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
                 world.addCollisionObject(t.get());
@@ -107,6 +192,10 @@ struct BareWorld {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& t : triggers) world.removeCollisionObject(t.get());
     }
+    static void Tell(Touch t, void (BareHandler::*what)(const btCollisionObject&)) {
+        if (auto* h = static_cast<BareHandler*>(t.first->getUserPointer())) (h->*what)(*t.second);
+        if (auto* h = static_cast<BareHandler*>(t.second->getUserPointer())) (h->*what)(*t.first);
+    }
     void Step(int n) {
         for (int i = 0; i < kBodies; ++i) {
             const fl::Vector3 p = BodyAt(i, n);
@@ -116,14 +205,33 @@ struct BareWorld {
             bodies[i]->activate(true);
         }
         world.stepSimulation(kStep, 0, kStep);
+        std::swap(touching, before);
+        touching.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < m->getNumContacts(); ++j)
                 if (m->getContactPoint(j).getDistance() < 0.01f) {
-                    ++touching;
+                    const btCollisionObject* a = m->getBody0();
+                    const btCollisionObject* b = m->getBody1();
+                    touching.emplace_back(std::min(a, b), std::max(a, b));
                     break;
                 }
         }
+        std::sort(touching.begin(), touching.end());
+        size_t i = 0, k = 0;
+        while (i < touching.size() || k < before.size()) {
+            if (k == before.size() || (i < touching.size() && touching[i] < before[k])) Tell(touching[i++], &BareHandler::Begin);
+            else if (i == touching.size() || before[k] < touching[i]) Tell(before[k++], &BareHandler::End);
+            else {
+                Tell(touching[i++], &BareHandler::Stay);
+                ++k;
+            }
+        }
+    }
+    long Heard() const {
+        long n = 0;
+        for (const BareHandler& h : handlers) n += h.heard;
+        return n;
     }
 };
 
@@ -185,6 +293,7 @@ void BM_StepWithContactsVersusBareBullet(benchmark::State& state) {
     state.counters["bare_bullet_step_us"] = bareTime / double(steps) * 1e6;
     state.counters["ratio"] = bareTime > 0 ? oursTime / bareTime : 0;
     state.counters["callbacks_per_step"] = double(heard) / double(n);
+    state.counters["bare_callbacks_per_step"] = double(bare.Heard()) / double(n);
     state.counters["allocs_per_step"] = double(allocations) / double(steps);
     engine.Reset();
 }

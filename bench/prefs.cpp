@@ -42,6 +42,13 @@ private:
     std::string m_Path;
 };
 
+// Per-write times of both sides and what ours costs over the peer.
+void ReportPerWrite(benchmark::State& state, double oursTime, double rawTime, double writes) {
+    state.counters["ours_us"] = oursTime / writes * 1e6;
+    state.counters["raw_us"] = rawTime / writes * 1e6;
+    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+}
+
 // The bare peer: the same table, the same statement, WAL and synchronous NORMAL.
 class RawStore {
 public:
@@ -95,10 +102,7 @@ void BM_CommittedWriteVersusRawSqlite(benchmark::State& state) {
         oursTime += Seconds(a, b);
         rawTime += Seconds(b, c);
     }
-    const double writes = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["ours_us"] = oursTime / writes * 1e6;
-    state.counters["raw_us"] = rawTime / writes * 1e6;
-    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+    ReportPerWrite(state, oursTime, rawTime, static_cast<double>(state.iterations()) * kBatch);
 }
 BENCHMARK(BM_CommittedWriteVersusRawSqlite)->Unit(benchmark::kMillisecond);
 
@@ -125,10 +129,7 @@ void BM_CoinPickupVersusRawSqlite(benchmark::State& state) {
         oursTime += Seconds(a, b);
         rawTime += Seconds(b, c);
     }
-    const double writes = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["ours_us"] = oursTime / writes * 1e6;
-    state.counters["raw_us"] = rawTime / writes * 1e6;
-    state.counters["ratio"] = rawTime > 0 ? oursTime / rawTime : 0;
+    ReportPerWrite(state, oursTime, rawTime, static_cast<double>(state.iterations()) * kBatch);
     fl::Engine::Get().Reset();
     fl::Prefs::Close();
     fl::DataPath::ClearOverride();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -61,11 +62,10 @@ size_t Utf8Sequence(std::string_view s) {
     return n;
 }
 
-// `text` as a JSON string. Bad UTF-8 is replaced by U+FFFD rather than refused: event names come
-// from game code and designers.
-void AppendJsonString(std::string& out, std::string_view text) {
+// `text` escaped for the inside of a JSON string. Bad UTF-8 is replaced by U+FFFD rather than
+// refused: event names come from game code and designers.
+void AppendJsonChars(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
     while (!text.empty()) {
         const unsigned char c = static_cast<unsigned char>(text.front());
         if (c >= 0x80) {
@@ -96,8 +96,40 @@ void AppendJsonString(std::string& out, std::string_view text) {
                     out.push_back(static_cast<char>(c));
         }
     }
+}
+
+// `prefix` and `text` as one JSON string. The prefix is ASCII, so escaping the two apart is the same
+// as escaping them joined.
+void AppendJsonString(std::string& out, std::string_view text, std::string_view prefix = {}) {
+    out.push_back('"');
+    AppendJsonChars(out, prefix);
+    AppendJsonChars(out, text);
     out.push_back('"');
 }
+
+// A packed call: each text as its length (4 bytes) and its bytes; the argument count after the
+// operation.
+void PackLength(std::string& out, size_t n) {
+    const uint32_t length = static_cast<uint32_t>(n);
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+}
+
+void PackText(std::string& out, std::string_view text) {
+    PackLength(out, text.size());
+    out.append(text);
+}
+
+std::string_view UnpackText(const char*& at) {
+    uint32_t length = 0;
+    std::memcpy(&length, at, sizeof length);
+    at += sizeof length;
+    std::string_view text(at, length);
+    at += length;
+    return text;
+}
+
+// Room kept for one call and its line, so that recording does not grow them.
+constexpr size_t kCallReserve = 4096;
 }  // namespace
 
 // A connection for one API key; it outlives neither the key's mask nor its service.
@@ -106,11 +138,10 @@ public:
     Client(LocalAnalytics& owner, std::string maskedKey) : m_Owner(owner), m_MaskedKey(std::move(maskedKey)) {}
     void Connect() override { m_Owner.Record(kAttribution, "Connect", {{"apiKey", m_MaskedKey}}); }
     void SendEvent(std::string_view eventName) override {
-        m_Owner.Record(kAttribution, "SendEvent", {{"apiKey", m_MaskedKey}, {"name", std::string(eventName)}});
+        m_Owner.Record(kAttribution, "SendEvent", {{"apiKey", m_MaskedKey}, {"name", eventName}});
     }
     void SendEvent(std::string_view eventName, std::string_view value) override {
-        m_Owner.Record(kAttribution, "SendEvent",
-                       {{"apiKey", m_MaskedKey}, {"name", std::string(eventName)}, {"value", std::string(value)}});
+        m_Owner.Record(kAttribution, "SendEvent", {{"apiKey", m_MaskedKey}, {"name", eventName}, {"value", value}});
     }
 
 private:
@@ -118,7 +149,12 @@ private:
     std::string m_MaskedKey;
 };
 
-LocalAnalytics::LocalAnalytics() { Engine::Get().AddSystem(this); }
+LocalAnalytics::LocalAnalytics()
+    : m_Arena(new char[kRecordBytes]), m_ArenaSize(kRecordBytes), m_Slots(std::make_unique<Slot[]>(kRecordLimit)) {
+    m_Packed.reserve(kCallReserve);
+    m_Line.reserve(kCallReserve);
+    Engine::Get().AddSystem(this);
+}
 
 LocalAnalytics::~LocalAnalytics() {
     CloseJournal();
@@ -131,30 +167,29 @@ void LocalAnalytics::SubscribeToAdImpressions() { Record(kPlayAnalytics, "Subscr
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view progression) {
     Record(kPlayAnalytics, "ProgressionEvent",
-           {{"status", std::string(ProgressionStatusName(status))}, {"progression", std::string(progression)}});
+           {{"status", ProgressionStatusName(status)}, {"progression", progression}});
 }
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view progression, int32_t score) {
+    char digits[16];
+    const std::string_view scoreText(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, score).ptr - digits));
     Record(kPlayAnalytics, "ProgressionEvent",
-           {{"status", std::string(ProgressionStatusName(status))},
-            {"progression", std::string(progression)},
-            {"score", NumberText(static_cast<int64_t>(score))}});
+           {{"status", ProgressionStatusName(status)}, {"progression", progression}, {"score", scoreText}});
 }
 
-void LocalAnalytics::DesignEvent(std::string_view eventName) {
-    Record(kPlayAnalytics, "DesignEvent", {{"name", std::string(eventName)}});
-}
+void LocalAnalytics::DesignEvent(std::string_view eventName) { Record(kPlayAnalytics, "DesignEvent", {{"name", eventName}}); }
 
 void LocalAnalytics::DesignEvent(std::string_view eventName, float value) {
-    Record(kPlayAnalytics, "DesignEvent", {{"name", std::string(eventName)}, {"value", NumberText(value)}});
+    // The shortest form fits the small-string buffer: no heap.
+    const std::string text = NumberText(value);
+    Record(kPlayAnalytics, "DesignEvent", {{"name", eventName}, {"value", text}});
 }
 
 void LocalAnalytics::AdEvent(AdAction action, AdType type, std::string_view adSdkName, std::string_view placement) {
+    const std::string actionName = AdActionName(action);
+    const std::string typeName = AdTypeName(type);
     Record(kPlayAnalytics, "AdEvent",
-           {{"action", AdActionName(action)},
-            {"type", AdTypeName(type)},
-            {"adSdkName", std::string(adSdkName)},
-            {"placement", std::string(placement)}});
+           {{"action", actionName}, {"type", typeName}, {"adSdkName", adSdkName}, {"placement", placement}});
 }
 
 void LocalAnalytics::RequestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> answer) {
@@ -162,20 +197,19 @@ void LocalAnalytics::RequestTrackingAuthorization(std::function<void(TrackingAut
     if (!answer) return;
     TrackingAuthorizationStatus status = m_TrackingAnswer;
     Later([this, status, answer = std::move(answer)] {
-        Record(kPlayAnalytics, "TrackingAuthorizationAnswer", {{"status", std::string(TrackingAuthorizationStatusName(status))}});
+        Record(kPlayAnalytics, "TrackingAuthorizationAnswer", {{"status", TrackingAuthorizationStatusName(status)}});
         answer(status);
     });
 }
 
-void LocalAnalytics::ReportEvent(std::string_view eventName) {
-    Record(kMetrics, "ReportEvent", {{"name", std::string(eventName)}});
-}
+void LocalAnalytics::ReportEvent(std::string_view eventName) { Record(kMetrics, "ReportEvent", {{"name", eventName}}); }
 
 void LocalAnalytics::ReportEvent(std::string_view eventName, const EventParameters& parameters) {
-    EventParameters args{{"name", std::string(eventName)}};
+    BeginCall(kMetrics, "ReportEvent");
+    AddArg({"name", eventName});
     // Parameters sit after the name; a parameter called "name" would clash, so they are prefixed.
-    for (const auto& [key, value] : parameters) args.Set("param." + key, value);
-    Record(kMetrics, "ReportEvent", std::move(args));
+    for (const auto& [key, value] : parameters) AddArg({key, value, "param."});
+    EndCall();
 }
 
 void LocalAnalytics::SendEventsBuffer() { Record(kMetrics, "SendEventsBuffer", {}); }
@@ -185,9 +219,11 @@ void LocalAnalytics::ActivateApp() { Record(kSocialEvents, "ActivateApp", {}); }
 void LocalAnalytics::Initialize(const SocialEventsOptions& options, std::function<void(bool)> onHide,
                                 std::function<void()> onInitialized) {
     (void)onHide;  // this machine never hides the game's view
+    const std::string appId = MaskSecret(options.appId);
+    const std::string clientToken = MaskSecret(options.clientToken);
     Record(kSocialEvents, "Initialize",
-           {{"appId", MaskSecret(options.appId)},
-            {"clientToken", MaskSecret(options.clientToken)},
+           {{"appId", appId},
+            {"clientToken", clientToken},
             {"cookie", Flag(options.cookie)},
             {"logging", Flag(options.logging)},
             {"status", Flag(options.status)},
@@ -213,18 +249,37 @@ std::shared_ptr<AttributionClient> LocalAnalytics::GetInstance(std::string_view 
 
 std::vector<AnalyticsCall> LocalAnalytics::CallsOf(std::string_view service, std::string_view operation) const {
     std::vector<AnalyticsCall> out;
-    for (const auto& call : m_Calls)
-        if (call.service == service && (operation.empty() || call.operation == operation)) out.push_back(call);
+    for (AnalyticsCall call : Calls())
+        if (call.service == service && (operation.empty() || call.operation == operation)) out.push_back(std::move(call));
     return out;
 }
 
 std::string LocalAnalytics::EventsFilePath() { return DataPath::Persistent() + "/analytics/events.jsonl"; }
 
+const std::string& LocalAnalytics::JournalPath() {
+    // Only the override moves the data directory while the program runs.
+    const std::optional<std::string>& override = DataPath::OverridePath();
+    if (!m_EventsPathKnown || override.has_value() != m_EventsOverridden || (override && *override != m_EventsOverride)) {
+        m_EventsPath = EventsFilePath();
+        m_EventsOverridden = override.has_value();
+        if (override) m_EventsOverride = *override;
+        m_EventsPathKnown = true;
+    }
+    return m_EventsPath;
+}
+
+void LocalAnalytics::ClearCalls() {
+    m_First = 0;
+    m_Count = 0;
+    m_Tail = 0;
+}
+
 void LocalAnalytics::Clear() {
-    m_Calls.clear();
+    ClearCalls();
     m_Pending.clear();
     m_Clients.clear();
     CloseJournal();
+    m_EventsPathKnown = false;
     m_JournalFailures.Succeeded();
     m_JournalLimit = kJournalLimit;
     m_TrackingAnswer = TrackingAuthorizationStatus::Authorized;
@@ -232,15 +287,21 @@ void LocalAnalytics::Clear() {
     m_SocialInitialized = false;
 }
 
-void LocalAnalytics::Record(std::string_view service, std::string_view operation, EventParameters args) {
-    AnalyticsCall call{std::string(service), std::string(operation), std::move(args)};
-    AppendLine(call);
-    if (m_Calls.size() >= kRecordLimit) m_Calls.pop_front();
-    m_Calls.push_back(std::move(call));
+void LocalAnalytics::Record(std::string_view service, std::string_view operation, std::initializer_list<Arg> args) {
+    BeginCall(service, operation);
+    for (const Arg& arg : args) AddArg(arg);
+    EndCall();
 }
 
-void LocalAnalytics::AppendLine(const AnalyticsCall& call) {
-    // One JSON object per line, built in a buffer kept between calls so a record allocates nothing.
+void LocalAnalytics::BeginCall(std::string_view service, std::string_view operation) {
+    m_Packed.clear();
+    PackText(m_Packed, service);
+    PackText(m_Packed, operation);
+    m_PackedCountAt = m_Packed.size();
+    PackLength(m_Packed, 0);  // the argument count, set by EndCall
+    m_PackedArgs = 0;
+
+    // One JSON object per line.
     char time[32];
     UtcNow(time);
     char frame[16];
@@ -252,21 +313,81 @@ void LocalAnalytics::AppendLine(const AnalyticsCall& call) {
     text.append(",\"frame\":");
     text.append(frame, frameEnd);
     text.append(",\"service\":");
-    AppendJsonString(text, call.service);
+    AppendJsonString(text, service);
     text.append(",\"call\":");
-    AppendJsonString(text, call.operation);
+    AppendJsonString(text, operation);
     text.append(",\"args\":{");
-    bool first = true;
-    for (const auto& [key, value] : call.args) {
-        if (!first) text.push_back(',');
-        first = false;
-        AppendJsonString(text, key);
-        text.push_back(':');
-        AppendJsonString(text, value);
-    }
-    text.append("}}\n");
+}
 
-    const std::string path = EventsFilePath();
+void LocalAnalytics::AddArg(const Arg& arg) {
+    PackLength(m_Packed, arg.keyPrefix.size() + arg.key.size());
+    m_Packed.append(arg.keyPrefix);
+    m_Packed.append(arg.key);
+    PackText(m_Packed, arg.value);
+    if (m_PackedArgs++ > 0) m_Line.push_back(',');
+    AppendJsonString(m_Line, arg.key, arg.keyPrefix);
+    m_Line.push_back(':');
+    AppendJsonString(m_Line, arg.value);
+}
+
+void LocalAnalytics::EndCall() {
+    const uint32_t count = static_cast<uint32_t>(m_PackedArgs);
+    std::memcpy(m_Packed.data() + m_PackedCountAt, &count, sizeof count);
+    m_Line.append("}}\n");
+    AppendLine(m_Line);
+    Keep(m_Packed);
+}
+
+void LocalAnalytics::DropOldest() {
+    m_First = (m_First + 1) % kRecordLimit;
+    --m_Count;
+}
+
+void LocalAnalytics::Keep(std::string_view packed) {
+    const size_t n = packed.size();
+    if (n > m_ArenaSize) {
+        // One call larger than the whole ring: it alone is kept.
+        ClearCalls();
+        m_Arena.reset(new char[n]);
+        m_ArenaSize = n;
+    }
+    if (m_Count == kRecordLimit) DropOldest();
+    if (m_Count == 0) m_Tail = 0;
+    const auto overlaps = [&](const Slot& slot) { return slot.offset < m_Tail + n && m_Tail < slot.offset + slot.size; };
+    if (m_Tail + n > m_ArenaSize) {
+        // Start again at the front; calls past the end are the oldest, and go.
+        while (m_Count > 0 && m_Slots[m_First].offset >= m_Tail) DropOldest();
+        m_Tail = 0;
+    }
+    while (m_Count > 0 && overlaps(m_Slots[m_First])) DropOldest();
+    std::memcpy(m_Arena.get() + m_Tail, packed.data(), n);
+    m_Slots[(m_First + m_Count) % kRecordLimit] = Slot{m_Tail, n};
+    ++m_Count;
+    m_Tail += n;
+}
+
+AnalyticsCall LocalAnalytics::Unpack(size_t index) const {
+    const Slot& slot = m_Slots[(m_First + index) % kRecordLimit];
+    const char* at = m_Arena.get() + slot.offset;
+    AnalyticsCall call;
+    call.service = std::string(UnpackText(at));
+    call.operation = std::string(UnpackText(at));
+    uint32_t count = 0;
+    std::memcpy(&count, at, sizeof count);
+    at += sizeof count;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view key = UnpackText(at);
+        call.args.Set(key, std::string(UnpackText(at)));
+    }
+    return call;
+}
+
+size_t AnalyticsCallLog::size() const { return m_Owner->m_Count; }
+
+AnalyticsCall AnalyticsCallLog::operator[](size_t index) const { return m_Owner->Unpack(index); }
+
+void LocalAnalytics::AppendLine(std::string_view text) {
+    const std::string& path = JournalPath();
     std::string reason;
     bool written = false;
     // A journal deleted under the open handle would swallow every line after it.

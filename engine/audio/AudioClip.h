@@ -39,6 +39,8 @@ public:
 
     // The device-ready sound (a mixer chunk), decoded on first call once a device is open; none otherwise.
     void* DeviceSound() const;
+    // DeviceSound() has decoded the clip.
+    bool IsDecoded() const { return m_Chunk != nullptr; }
 
     template <class V>
     void Fields(V&) {}

@@ -25,8 +25,15 @@ public:
     // Runs until the backend or the application asks to quit, or the frame count is reached.
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.
     static int Run(PlatformBackend& backend, const FrameLoopOptions& options);
+    // Runs the loop, then hands its exit code to `then` and returns what that returns. On a desktop
+    // this is then(Run(...)). In a browser the page must get control back between frames: this
+    // returns 0 at once, the browser calls each frame (requestAnimationFrame), and `then` runs from
+    // the last one; whatever the loop and `then` use must be owned by them (the stack is gone).
+    static int RunThen(PlatformBackend& backend, const FrameLoopOptions& options, std::function<int(int)> then);
     // Seconds the loop aims at per frame: 1/TargetFrameRate, or 1/60 when no rate is set.
     static double TargetFrameSeconds();
+    // Called after each presented frame with its number (from 1): the web page's status and storage.
+    static void SetAfterFrame(std::function<void(int frame)> listener);
 };
 
 }  // namespace fl

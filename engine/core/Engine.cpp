@@ -17,7 +17,12 @@ Engine& Engine::Get() {
     return engine;
 }
 
-Engine::Engine() { Reset(); }
+Engine::Engine() {
+    // Room for a screen's worth of first frames, so opening one does not grow the queues.
+    m_BeginQueue.reserve(256);
+    m_BeginRunning.reserve(256);
+    Reset();
+}
 
 Engine::~Engine() {
     // The process is ending: nothing is called back any more.
@@ -454,9 +459,11 @@ void Engine::OnEnabledChanged(Behaviour* b) {
 
 void Engine::RunBeginPass() {
     if (m_BeginQueue.empty()) return;
-    auto queue = std::move(m_BeginQueue);
-    m_BeginQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const BeginEntry& a, const BeginEntry& b) {
+    // Begin steps may enable more behaviours: those queue for the next pass.
+    auto& queue = m_BeginRunning;
+    queue.swap(m_BeginQueue);
+    // Sequence numbers are unique, so a plain sort keeps the order of enabling (and needs no buffer).
+    std::sort(queue.begin(), queue.end(), [](const BeginEntry& a, const BeginEntry& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     for (auto& e : queue) {
@@ -468,6 +475,7 @@ void Engine::RunBeginPass() {
         b->m_Begun = true;
         RunGuarded(*b, "Begin", [&] { b->Begin(); });
     }
+    queue.clear();
 }
 
 // ---- frame ----

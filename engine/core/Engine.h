@@ -185,6 +185,7 @@ private:
         uint64_t seq;
     };
     std::vector<BeginEntry> m_BeginQueue;
+    std::vector<BeginEntry> m_BeginRunning;  // the pass's own list; both keep their room between passes
     std::vector<EngineSystem*> m_Systems;
     // Reusable vectors for tree walks, so activating and deactivating objects in a steady frame does
     // not allocate. Walks nest (callbacks activate other objects), so each walk takes its own vector.

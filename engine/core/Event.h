@@ -24,7 +24,13 @@ public:
         Handler h;
         h.instance = instance;
         SetKey(h, method);
-        h.call = [instance, method](Args... a) { (instance->*method)(a...); };
+        // Called through the key it is known by: a std::function of instance and method would not
+        // fit its small buffer, and enabling a listener would touch the heap.
+        h.member = [](const Handler& self, Args... a) {
+            void (C::*m)(Args...);
+            std::memcpy(&m, self.key, sizeof m);
+            (static_cast<C*>(const_cast<void*>(self.instance))->*m)(a...);
+        };
         m_Handlers.push_back(std::move(h));
     }
     template <class C>
@@ -67,8 +73,12 @@ public:
         ++m_Depth;
         const size_t n = m_Handlers.size();
         for (size_t i = 0; i < n; ++i) {
-            if (m_Handlers[i].removed) continue;
-            m_Handlers[i].call(args...);
+            const Handler& h = m_Handlers[i];
+            if (h.removed) continue;
+            if (h.member)
+                h.member(h, args...);
+            else
+                h.call(args...);
         }
         if (--m_Depth == 0 && m_HasRemoved) Compact();
     }
@@ -95,6 +105,7 @@ private:
         size_t keySize = 0;
         HandlerToken token = 0;
         std::function<void(Args...)> call;
+        void (*member)(const Handler&, Args...) = nullptr;  // a member function, called through the key
         bool removed = false;
 
         bool SameAs(const Handler& o) const {

@@ -12,7 +12,7 @@
 //
 // A routine starts at once: its first part runs inside StartRoutine. It belongs to a behaviour and
 // stops when that behaviour is destroyed or its object deactivated.
-#include <coroutine>
+#include "engine/core/CoroutineHeader.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>

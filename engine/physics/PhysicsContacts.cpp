@@ -128,12 +128,17 @@ void PhysicsSystem::UpdateContacts() {
         }
         if (nearest < (old ? kStayDistance : kBeginDistance)) {
             Pair p;
-            p.key = seen;
-            p.a = a;
-            p.b = b;
-            p.rawA = a;
-            p.rawB = b;
-            p.trigger = trigger;
+            if (old) {
+                // The same colliders: the handles move over rather than being taken again.
+                p = std::move(m_Pairs[k]);
+            } else {
+                p.key = seen;
+                p.a = a;
+                p.b = b;
+                p.rawA = a;
+                p.rawB = b;
+                p.trigger = trigger;
+            }
             p.first = static_cast<uint32_t>(m_NextPoints.size());
             if (!trigger)
                 for (size_t q = i; q < j; ++q)
@@ -154,7 +159,7 @@ void PhysicsSystem::UpdateContacts() {
     std::swap(m_Points, m_NextPoints);
 }
 
-PhysicsSystem::Scratch& PhysicsSystem::ScratchAt(int depth) {
+PhysicsSystem::Scratch& PhysicsSystem::GrowScratch(int depth) {
     while (static_cast<int>(m_Scratch.size()) <= depth) m_Scratch.push_back(std::make_unique<Scratch>());
     return *m_Scratch[depth];
 }
@@ -170,12 +175,10 @@ void PhysicsSystem::DispatchEvents() {
     for (size_t e = 0; e < m_Events.size(); ++e) {
         const Event ev = m_Events[e];
         if (ev.phase == Phase::End) {
-            const Pair p = m_Ended[ev.pair];
-            Deliver(Phase::End, p);
+            Deliver(Phase::End, Touch(m_Ended[ev.pair]));
         } else {
             if (m_Pairs[ev.pair].dead) continue;
-            const Pair p = m_Pairs[ev.pair];
-            Deliver(ev.phase, p);
+            Deliver(ev.phase, Touch(m_Pairs[ev.pair]));
         }
     }
     --m_Dispatching;
@@ -203,14 +206,11 @@ void PhysicsSystem::EndContactsOf(const Collider& c) {
     }
     if (s.ended.size() == start) return;
     std::erase_if(m_Pairs, [](const Pair& p) { return p.dead; });
-    for (size_t i = start; i < s.ended.size(); ++i) {
-        const Pair p = s.ended[i];
-        Deliver(Phase::End, p);
-    }
+    for (size_t i = start; i < s.ended.size(); ++i) Deliver(Phase::End, Touch(s.ended[i]));
     s.ended.resize(start);
 }
 
-void PhysicsSystem::Deliver(Phase phase, const Pair& p) {
+void PhysicsSystem::Deliver(Phase phase, const Touch& p) {
     // Raw pointers: a collider destroyed by an earlier callback of this pass is still in memory, and the
     // other side still hears about the contact it was part of. Receivers are checked for life one by one.
     Scratch& s = ScratchAt(m_Depth);
@@ -220,11 +220,9 @@ void PhysicsSystem::Deliver(Phase phase, const Pair& p) {
     --m_Depth;
 }
 
-void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA,
-                                Scratch& s) {
-    SceneObject* own = self.GetSceneObject();
-    if (!IsLive(own)) return;
-    ColliderImpl& ci = *self.m_Impl;
+void PhysicsSystem::UpdateReceivers(Collider& c) {
+    SceneObject* own = c.GetSceneObject();
+    ColliderImpl& ci = *c.m_Impl;
     SceneObject* bodyObject = nullptr;
     Rigidbody* rb = ci.attached ? ci.attached.Get() : ci.leftBody.Get();
     if (rb && rb->GetSceneObject() != own && IsLive(rb->GetSceneObject())) bodyObject = rb->GetSceneObject();
@@ -237,19 +235,25 @@ void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, co
     keyOf(own, &key[0]);
     if (bodyObject) keyOf(bodyObject, &key[2]);
     else key[2] = key[3] = 0;
-    if (key != ci.receiversKey) {
-        ci.receiversKey = key;
-        ci.receivers.clear();
-        const auto gather = [&ci](SceneObject* o) {
-            for (const auto& comp : o->Components())
-                if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
-        };
-        gather(own);
-        if (bodyObject) gather(bodyObject);
-    }
+    if (key == ci.receiversKey) return;
+    ci.receiversKey = key;
+    ci.receivers.clear();
+    const auto gather = [&ci](SceneObject* o) {
+        for (const auto& comp : o->Components())
+            if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+    };
+    gather(own);
+    if (bodyObject) gather(bodyObject);
+}
+
+void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA,
+                                Scratch& s) {
+    if (!IsLive(self.GetSceneObject())) return;
+    ColliderImpl& ci = *self.m_Impl;
+    UpdateReceivers(self);
+    if (ci.receivers.empty()) return;
     // A copy: callbacks may add components, and a nested delivery would rebuild the cached list.
     s.receivers.assign(ci.receivers.begin(), ci.receivers.end());
-    if (s.receivers.empty()) return;
     if (p.trigger) {
         for (const Ref<Behaviour>& r : s.receivers) {
             Behaviour* beh = r.Get();

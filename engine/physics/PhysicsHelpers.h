@@ -9,10 +9,11 @@
 namespace fl::physics {
 
 inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+// Poses here are built from quaternions, whose matrix is finite exactly when the quaternion is finite and
+// not zero; the rows are checked rather than a quaternion taken back out of them.
 inline bool Finite(const btTransform& t) {
-    const btQuaternion q = t.getRotation();
-    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+    const btMatrix3x3& m = t.getBasis();
+    return Finite(t.getOrigin()) && Finite(m[0]) && Finite(m[1]) && Finite(m[2]);
 }
 
 inline std::string Text(const Vector3& v) {

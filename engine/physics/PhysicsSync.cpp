@@ -80,6 +80,8 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     if (c.Shape() == ColliderShape::Character) ci.tag.motion = Motion::Kinematic;
     else if (body) ci.tag.motion = body->IsKinematic() ? Motion::Kinematic : Motion::Dynamic;
     else ci.tag.motion = Motion::Static;
+    // Gathered now (a level load) rather than in the frame of the first contact.
+    UpdateReceivers(c);
     if (c.Shape() == ColliderShape::Wheel) {
         if (body) {
             body->m_Impl->wheels.push_back(static_cast<WheelCollider*>(&c));
@@ -101,10 +103,6 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
     Transform* t = c.GetTransform();
     const uint64_t version = t->Version();
-    // The common case: nothing about this collider changed since the last look.
-    if (ci.resolved && version == ci.version && !ci.shapeDirty && ci.tag.layer == c.GetSceneObject()->Layer() &&
-        (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || c.Shape() == ColliderShape::Wheel))
-        return;
     if (!ci.resolved) Attach(c, FindBody(c));
     bool moved = version != ci.version;
     if (moved) {
@@ -197,7 +195,8 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
     RemoveFromWorld(bi);
     const Transform* t = b.GetTransform();
     btTransform pose = ToBt(t->Position(), t->Rotation());
-    if (!Finite(pose)) {
+    bi.poseShown = Finite(pose);
+    if (!bi.poseShown) {
         ReportBadPose(*b.GetSceneObject(), "Rigidbody");
         pose = bi.body ? bi.lastGood : btTransform::getIdentity();
     }
@@ -326,6 +325,7 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
         bi.version = version;
         if (!Finite(pose)) {
             ReportBadPose(*b.GetSceneObject(), "Rigidbody");
+            bi.poseShown = false;
             return;
         }
         btRigidBody& rb = *bi.body;
@@ -336,6 +336,7 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
         }
         if (!m_Stepping) m_World->updateSingleAabb(&rb);  // the step refreshes moving bodies itself
         bi.lastGood = pose;
+        bi.poseShown = true;
         bi.version = version;
     }
     if (bi.wheelsDirty) RebuildVehicle(b);
@@ -348,7 +349,17 @@ void PhysicsSystem::Sync(bool stepping) {
         for (Collider* c : m_Colliders) c->m_Impl->resolved = false;
         for (Rigidbody* b : m_Bodies) b->m_Impl->dirty = true;
     }
-    for (Collider* c : m_Colliders) SyncCollider(*c);
+    for (Collider* c : m_Colliders) {
+        // The common case, tested here without a call: nothing about this collider changed since the last
+        // look (registered colliders always have a scene object).
+        const ColliderImpl& ci = *c->m_Impl;
+        const SceneObject* so = c->GetSceneObject();
+        if (ci.resolved && !ci.shapeDirty && ci.tag.layer == so->Layer() &&
+            (ci.inWorld || ci.inCompound || !ci.valid || ci.badPose || c->Shape() == ColliderShape::Wheel) &&
+            so->GetTransform()->Version() == ci.version)
+            continue;
+        SyncCollider(*c);
+    }
     for (Rigidbody* b : m_Bodies) SyncBody(*b);
     m_Stepping = false;
 }

@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,49 @@ PhysicsSystem::PhysicsSystem() {
     m_NextPoints.reserve(kContactRoom);
     m_Observations.reserve(kContactRoom);
     m_Events.reserve(kContactRoom);
+    m_Ended.reserve(kContactRoom);
+    constexpr int kDepthRoom = 4;
+    for (int d = 0; d < kDepthRoom; ++d) {
+        Scratch& s = ScratchAt(d);
+        s.receivers.reserve(16);
+        s.collision.contacts.reserve(64);
+        s.ended.reserve(32);
+    }
+    // The broadphase's tree walks double their stack when a tree gets deep.
+    for (btDbvt& tree : m_Broadphase->m_sets) tree.m_stkStack.reserve(1024);
+    WarmUp();
     Engine::Get().AddSystem(this);
+}
+
+void PhysicsSystem::WarmUp() {
+    // Bullet grows its tables (pair cache, manifold list, islands, solver pools) on first use and keeps
+    // them: a pile of boxes stepped once, then taken out, grows them now rather than in the first frames
+    // with contacts. Nothing of it stays in the world.
+    constexpr int kBoxes = 16;
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape ground(btVector3(50, 0.5f, 50));
+    ObjectTag dynamicTag, staticTag;
+    dynamicTag.motion = Motion::Dynamic;
+    staticTag.motion = Motion::Static;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btVector3 inertia;
+    box.calculateLocalInertia(1, inertia);
+    for (int i = 0; i <= kBoxes; ++i) {
+        const bool floor = i == kBoxes;
+        btRigidBody::btRigidBodyConstructionInfo info(floor ? 0.0f : 1.0f, nullptr, floor ? &ground : &box,
+                                                      floor ? btVector3(0, 0, 0) : inertia);
+        auto b = std::make_unique<btRigidBody>(info);
+        // Every box overlaps every other and the floor: as many pairs and points as a busy level has.
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                         floor ? btVector3(0, -0.5f, 0) : btVector3(0.01f * i, 0.4f, 0.02f * i)));
+        b->setUserPointer(floor ? &staticTag : &dynamicTag);
+        m_World->addRigidBody(b.get(), kGroup, kMask);
+        bodies.push_back(std::move(b));
+    }
+    m_World->stepSimulation(m_LastStep, 0, m_LastStep);
+    m_World->stepSimulation(m_LastStep, 0, m_LastStep);
+    for (auto& b : bodies) m_World->removeRigidBody(b.get());
+    m_Solver->reset();
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -252,6 +295,13 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (!bi.body) continue;
         if (bi.dampingDt != dt) ApplyBodySettings(*b, dt);
         bi.lastVelocity = bi.body->getLinearVelocity();
+        if (bi.inWorld && !bi.body->isActive()) {
+            // Bullet moves a proxy that no step updates into its tree of resting objects, and back when it
+            // wakes, making tree nodes each way: a sleeping body keeps its place among the moving ones.
+            // Its bounds stay the same, so this finds no pairs and changes nothing else.
+            if (btBroadphaseProxy* proxy = bi.body->getBroadphaseHandle())
+                m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
+        }
         if (bi.vehicle) {
             for (WheelCollider* w : bi.wheels) {
                 const int i = w->m_Impl->part;
@@ -274,6 +324,19 @@ void PhysicsSystem::PhysicsStep(float dt) {
     DispatchEvents();
 }
 
+namespace {
+// The same origin, and a basis within rounding of the other.
+bool SamePlace(const btTransform& a, const btTransform& b) {
+    if (a.getOrigin() != b.getOrigin()) return false;
+    constexpr float eps = 1e-6f;
+    for (int r = 0; r < 3; ++r) {
+        const btVector3 d = a.getBasis()[r] - b.getBasis()[r];
+        if (std::fabs(d.x()) > eps || std::fabs(d.y()) > eps || std::fabs(d.z()) > eps) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : m_Bodies) {
         BodyImpl& bi = *b->m_Impl;
@@ -281,6 +344,11 @@ void PhysicsSystem::WriteBack() {
         btRigidBody& rb = *bi.body;
         if (!rb.isActive()) continue;
         const btTransform& pose = rb.getWorldTransform();
+        // Still and where the last sync or write-back put it (bodies flown by setting their transform): the
+        // transform already holds this pose, up to the rounding of Bullet's quaternion round trip.
+        if (bi.poseShown && rb.getLinearVelocity().isZero() && rb.getAngularVelocity().isZero() &&
+            SamePlace(pose, bi.lastGood))
+            continue;
         if (!Finite(pose) || !Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
             Log::Error("Rigidbody on '" + b->GetSceneObject()->Name() +
                            "': the simulation produced a value that is not finite; the body was put back and stopped",
@@ -293,6 +361,7 @@ void PhysicsSystem::WriteBack() {
             continue;
         }
         bi.lastGood = pose;
+        bi.poseShown = true;
         Transform* t = b->GetTransform();
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         bi.version = t->Version();

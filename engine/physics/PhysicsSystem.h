@@ -90,6 +90,7 @@ struct BodyImpl {
     bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
     btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
     btTransform lastGood;             // last finite pose, restored if the solver blows up
+    bool poseShown = false;           // the transform holds lastGood (not a pose the world refused)
     float dampingDt = -1;
 };
 
@@ -167,6 +168,17 @@ private:
         uint32_t first = 0, count = 0;  // contact points in the pool of this step
         Vector3 velocityA, velocityB;   // before the step
     };
+    // What a delivery reads of a pair, copied without its handles (no reference counting per callback).
+    struct Touch {
+        Collider* rawA;
+        Collider* rawB;
+        bool trigger;
+        uint32_t first, count;
+        Vector3 velocityA, velocityB;
+        explicit Touch(const Pair& p)
+            : rawA(p.rawA), rawB(p.rawB), trigger(p.trigger), first(p.first), count(p.count),
+              velocityA(p.velocityA), velocityB(p.velocityB) {}
+    };
     struct Observation {
         uint64_t key;
         uint32_t seq;
@@ -190,6 +202,7 @@ private:
         std::vector<Pair> ended;
     };
 
+    void WarmUp();
     void RemoveFromWorld(ColliderImpl& ci);
     void RemoveFromWorld(BodyImpl& bi);
     void AddToWorld(ColliderImpl& ci);
@@ -212,9 +225,14 @@ private:
     void EndContactsOf(const Collider& c);
     // An end delivered later in this contact pass.
     void QueueEnd(const Pair& p);
-    void Deliver(Phase phase, const Pair& p);
-    void DeliverSide(Phase phase, Collider& self, Collider& other, const Pair& p, bool selfIsA, Scratch& s);
-    Scratch& ScratchAt(int depth);
+    void Deliver(Phase phase, const Touch& p);
+    // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
+    void UpdateReceivers(Collider& c);
+    void DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA, Scratch& s);
+    Scratch& ScratchAt(int depth) {
+        return depth < static_cast<int>(m_Scratch.size()) ? *m_Scratch[depth] : GrowScratch(depth);
+    }
+    Scratch& GrowScratch(int depth);
     btVector3 WorldGravityFor(const Rigidbody& b) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 
@@ -29,7 +30,7 @@ struct Cursor {
 bool ParseFloat(std::string_view t, float& out) {
     if (t.empty()) return false;
     if (t.front() == '+') t.remove_prefix(1);
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+    const auto r = FloatFromChars(t.data(), t.data() + t.size(), out);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
 }
 

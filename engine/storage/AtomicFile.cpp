@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -14,6 +15,8 @@
 
 namespace fl {
 namespace {
+
+std::atomic<uint64_t> g_WritesDone{0};
 
 std::string Failure(const std::string& what, const std::string& path, int err) {
     return what + " \"" + path + "\": " + std::strerror(err);
@@ -128,8 +131,11 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         fsync(dfd);
         close(dfd);
     }
+    g_WritesDone.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
+
+uint64_t AtomicFile::WritesDone() { return g_WritesDone.load(std::memory_order_relaxed); }
 
 bool AtomicFile::Read(const std::string& path, std::string& out, std::string& error) {
     out.clear();

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file writes that never leave a half-written file behind.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     // writes there: one of its own pid is then left over from an earlier process of the same number.
     // Returns how many were removed.
     static int RemoveStaleTemporaries(const std::string& folder, std::string_view target = {});
+
+    // How many writes have succeeded in this process: the browser build copies its files to the
+    // page's lasting storage when this moves.
+    static uint64_t WritesDone();
 };
 
 }  // namespace fl

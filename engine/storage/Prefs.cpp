@@ -21,10 +21,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SqliteMemory.h"
 #include "engine/core/DataPath.h"
 
 namespace fl {
 namespace {
+
+// Before SQLite starts: a read or write of the store then reuses the memory of the one before.
+[[maybe_unused]] const bool s_SqliteMemory = SqliteMemory::Install();
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
@@ -309,11 +313,18 @@ PreferenceStore::Outcome PreferenceStore::OpenAt(const std::string& file, std::s
     if (Outcome checked = CheckContent(why, empty); checked != Outcome::Open) return fail(checked, why);
 
     std::vector<std::string> rows;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log: a rollback journal
+    // there. The page copies the folder to its lasting storage after writes.
+    if (!Query(m_Db, "PRAGMA journal_mode = DELETE", rows, why, code)) return fail(Classify(code), why);
+    if (rows.size() != 1 || rows[0] != "delete") return fail(Outcome::Unwritable, "cannot switch to a rollback journal");
+#else
     if (!Query(m_Db, "PRAGMA journal_mode = WAL", rows, why, code)) return fail(Classify(code), why);
     if (rows.size() != 1 || rows[0] != "wal") return fail(Outcome::Unwritable, "cannot switch to write-ahead logging");
     // NORMAL in WAL mode: a commit is written to the log before it returns, so it survives the app
     // being killed; only a power cut may lose the last commits, and never corrupts the file.
     if (!Query(m_Db, "PRAGMA synchronous = NORMAL", rows, why, code)) return fail(Classify(code), why);
+#endif
     if (Outcome done = Finish(empty, why); done != Outcome::Open) return fail(done, why);
     // Reads and the mode switches pass on a file SQLite may read but not write (a newer format's
     // write version): one real write, of the value already there, tells.

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -52,7 +53,14 @@ void Text::Changed() {
     m_LayoutDirty = true;
 }
 
-void Text::OnAfterLoad() { Changed(); }
+void Text::OnAfterLoad() {
+    // Room, made with the scene, for the texts a label is given later (a level number, an amount)
+    // and for their runs: a screen opening or a count ticking then lays out without the heap.
+    m_Display.reserve(std::max<size_t>(m_Text.size(), kDisplayReserve));
+    m_Spans.reserve(kSpanReserve);
+    m_Runs.reserve(kRunReserve);
+    Changed();
+}
 
 void Text::Parse() {
     m_Display.assign(m_Text);

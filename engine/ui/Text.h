@@ -55,6 +55,9 @@ protected:
     void Changed();
 
     std::string m_Text;
+    static constexpr size_t kDisplayReserve = 64;
+    static constexpr size_t kSpanReserve = 8;
+    static constexpr size_t kRunReserve = 16;
     std::string m_Display;
     std::vector<TextSpan> m_Spans;
 

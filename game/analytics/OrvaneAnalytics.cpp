@@ -1,6 +1,9 @@
 #include "game/analytics/OrvaneAnalytics.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -30,12 +33,34 @@ const bool s_Installed = [] {
 
 std::string LevelText(int32_t level) { return fl::NumberText(static_cast<int64_t>(level)); }
 
+// The decimal digits of a number, written into the caller's buffer (a level end touches no heap).
+std::string_view Digits(int64_t value, char (&buffer)[24]) {
+    return {buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)};
+}
+
+// `head` followed by `tail`, in the caller's buffer; cut short only past its size.
+template <size_t N>
+std::string_view Joined(std::string_view head, std::string_view tail, char (&buffer)[N]) {
+    const size_t h = std::min(head.size(), N);
+    const size_t t = std::min(tail.size(), N - h);
+    std::memcpy(buffer, head.data(), h);
+    std::memcpy(buffer + h, tail.data(), t);
+    return {buffer, h + t};
+}
+
 // Whole seconds, truncated toward zero; a count beyond the int range stays at its end.
 std::string WholeSecondsText(float seconds) {
     double whole = std::trunc(static_cast<double>(seconds));
     if (!(whole < static_cast<double>(std::numeric_limits<int32_t>::max()))) whole = std::numeric_limits<int32_t>::max();
     if (!(whole > static_cast<double>(std::numeric_limits<int32_t>::min()))) whole = std::numeric_limits<int32_t>::min();
     return fl::NumberText(static_cast<int64_t>(whole));
+}
+
+// The level end's parameters, made once with their keys in order; each level end sets the values,
+// which are short enough to stay off the heap.
+fl::EventParameters& LevelEndParameters() {
+    static fl::EventParameters parameters{{"level", ""}, {"result", ""}, {"time", ""}, {"progress", ""}};
+    return parameters;
 }
 
 bool IsAttributionKey(const std::string& key) {
@@ -45,7 +70,7 @@ bool IsAttributionKey(const std::string& key) {
     return true;
 }
 
-void SendMetrics(const std::string& eventName, const fl::EventParameters* parameters) {
+void SendMetrics(std::string_view eventName, const fl::EventParameters* parameters) {
     auto& metrics = fl::AnalyticsServices::Metrics();
     if (parameters)
         metrics.ReportEvent(eventName, *parameters);
@@ -166,27 +191,33 @@ void OrvaneAnalytics::OnLevelStart() {
     fl::EventParameters parameters{{"level", level}};
     SendMetrics("level_start", &parameters);
 
-    SendAttribution("level_start", &level);
+    const std::string_view levelView = level;
+    SendAttribution("level_start", &levelView);
 
     fl::Log::Info("Start! Level : " + LevelText(fl::Prefs::GetInt(kLevelProgressKey, 0)));
+    LevelEndParameters();  // made here, at the level's load, rather than at its end
 }
 
 void OrvaneAnalytics::OnLevelComplete(bool win) {
     countTime = false;
 
     level_progress = fl::Prefs::GetInt(kLevelProgressKey, 0);
-    const std::string level = LevelText(level_progress);
+    char digits[24];
+    const std::string_view level = Digits(level_progress, digits);
 
-    fl::Log::Info((win ? "Win! Level : " : "Fail! Level : ") + level);
+    char line[48];
+    fl::Log::Info(Joined(win ? "Win! Level : " : "Fail! Level : ", level, line));
 
     auto& playAnalytics = fl::AnalyticsServices::PlayAnalytics();
     playAnalytics.ProgressionEvent(win ? fl::ProgressionStatus::Complete : fl::ProgressionStatus::Fail, level, level_progress);
-    playAnalytics.DesignEvent("level_finished :" + level);
+    char designName[48];
+    playAnalytics.DesignEvent(Joined("level_finished :", level, designName));
 
-    fl::EventParameters parameters{{"level", level},
-                                   {"result", win ? "win" : "lose"},
-                                   {"time", WholeSecondsText(timeSpend)},
-                                   {"progress", win ? "100%" : "0%"}};
+    fl::EventParameters& parameters = LevelEndParameters();
+    parameters.Set("level", std::string(level));
+    parameters.Set("result", win ? "win" : "lose");
+    parameters.Set("time", WholeSecondsText(timeSpend));
+    parameters.Set("progress", win ? "100%" : "0%");
     SendMetrics("level_finish", &parameters);
 
     SendAttribution("level_finish", &level);
@@ -215,7 +246,8 @@ void OrvaneAnalytics::CustomEvent(const std::string& eventName, fl::EventParamet
     fl::EventParameters& fields = customFields ? *customFields : own;
     fields.Set(eventName, text);
     SendMetrics("custom_event", &fields);
-    SendAttribution(eventName, &text);
+    const std::string_view textView = text;
+    SendAttribution(eventName, &textView);
 }
 
 void OrvaneAnalytics::CustomEvent(const std::string& eventName, const std::string& value) {
@@ -262,20 +294,21 @@ void OrvaneAnalytics::AdsEvent(AdAction action, AdType type, const std::string& 
         if (name) {
             metrics.ReportEvent(name, parameters);
             fl::AnalyticsServices::PlayAnalytics().DesignEvent(name, 0.0f);
-            SendAttribution(name, &placement);
+            const std::string_view placementView = placement;
+            SendAttribution(name, &placementView);
         }
     }
     metrics.SendEventsBuffer();
 }
 
-void OrvaneAnalytics::SendAttribution(const std::string& eventName, const std::string* value) {
+void OrvaneAnalytics::SendAttribution(std::string_view eventName, const std::string_view* value) {
     if (!_useAttribution || !_useAttributionEvents) return;
     if (!attributionInstance) {
         // Before the connection (on a phone that asks for tracking consent, until the answer)
         // there is nowhere to send to: the event is dropped, and said so once.
         if (!s_WarnedNoAttribution) {
             s_WarnedNoAttribution = true;
-            fl::Log::Warning("OrvaneAnalytics: the install-attribution service is not connected yet; event '" + eventName +
+            fl::Log::Warning("OrvaneAnalytics: the install-attribution service is not connected yet; event '" + std::string(eventName) +
                              "' and any later ones before the connection are not sent there");
         }
         return;

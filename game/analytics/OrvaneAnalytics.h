@@ -7,6 +7,7 @@
 // The reporting operations are class-wide, so game code calls them without a reference.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/analytics/AnalyticsServices.h"
 #include "engine/scene/SceneManager.h"
@@ -101,7 +102,7 @@ protected:
 private:
     static void InitCallback();
     // Attribution send, when both switches are on and a client is connected.
-    static void SendAttribution(const std::string& eventName, const std::string* value);
+    static void SendAttribution(std::string_view eventName, const std::string_view* value);
     fl::Routine LoadSceneAsyncProcess();
 
     std::shared_ptr<fl::AsyncOperation> _asyncOperation;

@@ -6,6 +6,7 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <tuple>
 
 namespace bot {
 
@@ -46,7 +47,9 @@ struct Choice {
     std::vector<Disc> discs;  // places this plane's route keeps away from
     int side = -1;            // exit side in a level without finish lines, -1 any
     int stride = kDefaultStride;
-    auto operator<=>(const Choice&) const = default;
+    // Spelled out rather than a defaulted <=>: the web's C++ library has no <=> for vector.
+    bool operator==(const Choice&) const = default;
+    bool operator<(const Choice& o) const { return std::tie(discs, side, stride) < std::tie(o.discs, o.side, o.stride); }
 };
 
 class Planner {

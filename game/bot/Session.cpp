@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "engine/assets/AssetDatabase.h"
@@ -183,11 +184,28 @@ int RunValidation(const fl::LaunchOptions& o, std::ostream& out) {
     return !rows.empty() && passed == static_cast<int>(rows.size()) ? 0 : 1;
 }
 
-int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendFactory& makeBackend, std::ostream& out,
-            std::ostream& err) {
+// What a session keeps until its loop ends. In a browser the loop outlives RunGame (FrameLoop::RunThen),
+// so all of it lives on the heap, owned by the loop's callbacks.
+struct SessionState {
+    fl::LaunchOptions o;
+    std::optional<fl::Replay> replay;
+    std::unique_ptr<ScratchDir> scratch;
+    std::unique_ptr<fl::ReplayRecorder> recorder;
+    std::unique_ptr<fl::PlatformBackend> backend;
+    std::unique_ptr<LevelBot> player;
+    size_t replayFrame = 0;
+};
+
+int RunGame(const fl::LaunchOptions& options, const fl::Replay* replayed, const BackendFactory& makeBackend,
+            std::ostream& out, std::ostream& err) {
+    auto st = std::make_shared<SessionState>();
+    st->o = options;
+    if (replayed) st->replay = *replayed;
+    const fl::LaunchOptions& o = st->o;
+    const fl::Replay* replay = st->replay ? &*st->replay : nullptr;
     // A replay plays on a scratch data folder seeded with the values it started from, so the player's
     // own progress is never touched.
-    std::unique_ptr<ScratchDir> scratch;
+    auto& scratch = st->scratch;
     if (replay) {
         scratch = std::make_unique<ScratchDir>();
         if (scratch->Path().empty()) {
@@ -211,7 +229,7 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
     fl::Random::InitState(seed);
     const std::string scene = replay ? replay->scene : o.scenePath;
 
-    std::unique_ptr<fl::ReplayRecorder> recorder;
+    auto& recorder = st->recorder;
     if (!o.recordPath.empty()) {
         recorder = std::make_unique<fl::ReplayRecorder>();
         fl::Replay& r = recorder->Recording();
@@ -222,7 +240,8 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
                    {kPlayerMoney, Money(fl::Prefs::GetFloat(kPlayerMoney, 0))}};
     }
 
-    std::unique_ptr<fl::PlatformBackend> backend = makeBackend(o);
+    auto& backend = st->backend;
+    backend = makeBackend(o);
     fl::WindowOptions window;
     if (o.width > 0) {
         window.width = o.width;
@@ -238,7 +257,7 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
     Tally::Begin();
     LoadStartScene(o, scene);
 
-    std::unique_ptr<LevelBot> player;
+    auto& player = st->player;
     if (o.autoplay) {
         LevelBot::Options bo;
         bo.levels = o.levels;
@@ -252,66 +271,73 @@ int RunGame(const fl::LaunchOptions& o, const fl::Replay* replay, const BackendF
     const bool logicOnly = o.headless && !o.WantsScreenshot();
     loop.fixedFrameTime = o.WantsScreenshot() || ((o.autoplay || replay) && logicOnly);
     loop.unpaced = (o.autoplay || replay) && logicOnly;
-    size_t replayFrame = 0;
-    loop.beforeStep = [&](int, float& dt) {
+    loop.beforeStep = [st, replay](int, float& dt) {
         if (replay) {
-            if (replayFrame >= replay->frames.size()) return false;
-            const fl::ReplayFrame& f = replay->frames[replayFrame++];
+            if (st->replayFrame >= replay->frames.size()) return false;
+            const fl::ReplayFrame& f = replay->frames[st->replayFrame++];
             fl::FeedReplayFrame(f);
             dt = f.dt;
         }
-        if (player) {
-            player->BeforeFrame();
-            if (player->Done()) return false;
+        if (st->player) {
+            st->player->BeforeFrame();
+            if (st->player->Done()) return false;
         }
-        if (recorder) recorder->Frame(dt);
+        if (st->recorder) st->recorder->Frame(dt);
         return true;
     };
-    int code = o.monkeyFrames > 0 ? Monkey::Run(*backend, {o.monkeyFrames, o.seed, o.monkeyWins})
-                                  : fl::FrameLoop::Run(*backend, loop);
-    Tally::End();
-    const SessionResult result = ReadResult();
+    // What follows the loop; in a browser it runs from the loop's last frame (FrameLoop::RunThen).
+    auto finish = [st, replay, &out, &err](int code) {
+        const fl::LaunchOptions& o = st->o;
+        auto& scratch = st->scratch;
+        auto& recorder = st->recorder;
+        auto& backend = st->backend;
+        auto& player = st->player;
+        Tally::End();
+        const SessionResult result = ReadResult();
 
-    if (player) {
-        const auto& outcomes = player->Outcomes();
-        const int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& l) { return l.won; }));
-        if (!player->Stopped().empty()) out << "autoplay stopped: " << player->Stopped() << "\n";
-        out << "autoplay: " << outcomes.size() << " levels played, " << won << " won, " << outcomes.size() - won
-            << " lost; money " << result.money << ", stored level " << result.level << "\n";
-        if (!player->AllWon() || !player->Stopped().empty()) code = std::max(code, 1);
-    }
-    if (recorder) {
-        recorder->Recording().result = result.Fields();
-        std::string error;
-        if (!fl::ReplayFile::Save(o.recordPath, recorder->Recording(), error)) {
-            err << "flightlines: " << error << "\n";
-            code = std::max(code, 1);
-        } else {
-            out << "recorded " << recorder->Recording().frames.size() << " frames to " << o.recordPath << "\n";
+        if (player) {
+            const auto& outcomes = player->Outcomes();
+            const int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& l) { return l.won; }));
+            if (!player->Stopped().empty()) out << "autoplay stopped: " << player->Stopped() << "\n";
+            out << "autoplay: " << outcomes.size() << " levels played, " << won << " won, " << outcomes.size() - won
+                << " lost; money " << result.money << ", stored level " << result.level << "\n";
+            if (!player->AllWon() || !player->Stopped().empty()) code = std::max(code, 1);
         }
-        recorder.reset();
-    }
-    if (replay) {
-        std::string diff;
-        for (const auto& [k, v] : result.Fields()) {
-            const std::string want = fl::Replay::Find(replay->result, k);
-            if (want != v) diff += " " + k + " " + v + " (recorded " + (want.empty() ? "nothing" : want) + ")";
+        if (recorder) {
+            recorder->Recording().result = result.Fields();
+            std::string error;
+            if (!fl::ReplayFile::Save(o.recordPath, recorder->Recording(), error)) {
+                err << "flightlines: " << error << "\n";
+                code = std::max(code, 1);
+            } else {
+                out << "recorded " << recorder->Recording().frames.size() << " frames to " << o.recordPath << "\n";
+            }
+            recorder.reset();
         }
-        if (diff.empty()) {
-            out << "replay: the same result (won " << result.won << ", lost " << result.lost << ", money "
-                << result.money << ", stored level " << result.level << ")\n";
-        } else {
-            out << "replay: the session ended differently:" << diff << "\n";
-            code = std::max(code, 1);
+        if (replay) {
+            std::string diff;
+            for (const auto& [k, v] : result.Fields()) {
+                const std::string want = fl::Replay::Find(replay->result, k);
+                if (want != v) diff += " " + k + " " + v + " (recorded " + (want.empty() ? "nothing" : want) + ")";
+            }
+            if (diff.empty()) {
+                out << "replay: the same result (won " << result.won << ", lost " << result.lost << ", money "
+                    << result.money << ", stored level " << result.level << ")\n";
+            } else {
+                out << "replay: the session ended differently:" << diff << "\n";
+                code = std::max(code, 1);
+            }
         }
-    }
-    fl::Engine::Get().Reset();
-    backend->Close();
-    if (scratch) {
-        fl::Prefs::Close();
-        fl::DataPath::ClearOverride();
-    }
-    return code;
+        fl::Engine::Get().Reset();
+        backend->Close();
+        if (scratch) {
+            fl::Prefs::Close();
+            fl::DataPath::ClearOverride();
+        }
+        return code;
+    };
+    if (o.monkeyFrames > 0) return finish(Monkey::Run(*backend, {o.monkeyFrames, o.seed, o.monkeyWins}));
+    return fl::FrameLoop::RunThen(*backend, loop, finish);
 }
 
 }  // namespace

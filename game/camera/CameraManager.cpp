@@ -208,7 +208,9 @@ void CameraManager::DoShakeCoroutine(const CameraShakeData& i_Shake, float i_Pos
 }
 
 fl::Routine CameraManager::IEShakeCoroutine(const CameraShakeData& i_Shake) {
-    return ShakeRoutine(i_Shake, &i_Shake == &ShakeData);
+    // The manager's own data is read where it lives; copying it (and its curve) took the heap per crash.
+    if (&i_Shake == &ShakeData) return ShakeRoutine(std::nullopt);
+    return ShakeRoutine(i_Shake);
 }
 
 bool CameraManager::IsShaking() const { return m_ShakeCoroutine && m_ShakeCoroutine.IsRunning(); }
@@ -221,9 +223,9 @@ void CameraManager::ResetCamera() {
     }
 }
 
-// `i_Live`: read the manager's own ShakeData (which lives as long as this routine) instead of the copy.
-fl::Routine CameraManager::ShakeRoutine(CameraShakeData i_Copy, bool i_Live) {
-    const CameraShakeData& s = i_Live ? ShakeData : i_Copy;
+// Without a copy it reads the manager's own ShakeData, which lives as long as this routine.
+fl::Routine CameraManager::ShakeRoutine(std::optional<CameraShakeData> i_Copy) {
+    const CameraShakeData& s = i_Copy ? *i_Copy : ShakeData;
     if (s.Delay > 0) co_await fl::WaitSeconds{s.Delay};
     m_TimeLeft = s.Durration;
     ResetCamera();

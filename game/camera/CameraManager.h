@@ -7,6 +7,7 @@
 //   camera  - only the shake moves it, in its local space, and always brings it back to rest.
 // The placements come from the CameraDatas asset. The game manager sets the camera state itself and
 // every game-state change is answered through its class-wide events.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -104,7 +105,7 @@ private:
     void Place(const CameraData* i_Entry);
     void RefreshCameraPositions();
     void Unsubscribe();
-    fl::Routine ShakeRoutine(CameraShakeData i_Copy, bool i_Live);
+    fl::Routine ShakeRoutine(std::optional<CameraShakeData> i_Copy);
     void ResetCamera();
     // The game manager without repeating its accessor's error every physics step when there is none.
     GameManager* Game() const;

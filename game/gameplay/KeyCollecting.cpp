@@ -10,13 +10,12 @@ FL_REGISTER(KeyCollecting)
 
 void KeyCollecting::OnEnabled() {
     GameManager::OnLevelLoaded.Add(this, &KeyCollecting::RebuildKeys);
-    InitKeys();
+    RebuildKeys();
 }
 
-void KeyCollecting::OnDisabled() {
-    GameManager::OnLevelLoaded.Remove(this, &KeyCollecting::RebuildKeys);
-    DestroySlots();
-}
+// The slots stay, hidden with the panel, until it opens again: a level's end closes the in-play
+// screen, and destroying them there would take the heap in that frame.
+void KeyCollecting::OnDisabled() { GameManager::OnLevelLoaded.Remove(this, &KeyCollecting::RebuildKeys); }
 
 void KeyCollecting::DestroySlots() {
     for (auto& image : m_KeysImages)

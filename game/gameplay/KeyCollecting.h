@@ -1,6 +1,7 @@
 #pragma once
 // The key panel of the in-play screen: one slot per key of the current level, marked in order as
-// the planes fly through keys. The slots are made anew when it is enabled and after every level load.
+// the planes fly through keys. The slots are made anew when it is enabled and after every level load;
+// closing the panel leaves them (hidden) until then.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -308,10 +308,12 @@ void RaycastLineDrawer::ReachFinishLine(fl::Collider& other) {
     fl::Transform* t = GetTransform();
     const fl::Vector3 centre = other.GetTransform()->Position();
     const fl::Vector3 target(centre.x, t->Position().y, centre.z);
-    fl::Ref<RaycastLineDrawer> self = this;
-    fl::Tween::Move(t, target, fl::TweenTiming::Speed(moveSpeed * kFinishGlideSpeedFactor)).OnComplete([self] {
-        RaycastLineDrawer* plane = self.Get();
-        if (!plane) return;
+    // Known by its id, which fits the callback's small buffer (a handle would not, and a landing
+    // would take the heap): a plane gone is no longer found.
+    const int id = InstanceId();
+    fl::Tween::Move(t, target, fl::TweenTiming::Speed(moveSpeed * kFinishGlideSpeedFactor)).OnComplete([id] {
+        auto* plane = dynamic_cast<RaycastLineDrawer*>(fl::Object::FindByInstanceId(id));
+        if (!plane || plane->IsDestroyed()) return;
         if (Level* level = plane->CurrentLevel()) level->CheckWonLevel();
         plane->ResetRoll();
     });

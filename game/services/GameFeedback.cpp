@@ -26,6 +26,16 @@ void GameFeedback::OnDisabled() {
     UIButton::ClickFeedback() = nullptr;
     GameManager::OnLevelComplete.Remove(this, &GameFeedback::Win);
     GameManager::OnLevelFailed.Remove(this, &GameFeedback::Lose);
+    m_Win.due = m_Lose.due = -1;
+}
+
+void GameFeedback::Tick() {
+    const double now = fl::Time::ElapsedTimeAsDouble();
+    for (Jingle* j : {&m_Win, &m_Lose})
+        if (j->due >= 0 && now >= j->due) {
+            j->due = -1;
+            Play(j->sound);
+        }
 }
 
 void GameFeedback::Play(eSounds i_Sound) {
@@ -78,15 +88,19 @@ void GameFeedback::Click() {
 
 void GameFeedback::Win() {
     HapticManager::Haptic(HapticTypes::Success);
-    StartRoutine(PlayLater(eSounds::WinSound, WinSoundDelay));
+    PlayLater(m_Win, WinSoundDelay);
 }
 
 void GameFeedback::Lose() {
     HapticManager::Haptic(HapticTypes::Failure);
-    StartRoutine(PlayLater(eSounds::Lose, LoseSoundDelay));
+    PlayLater(m_Lose, LoseSoundDelay);
 }
 
-fl::Routine GameFeedback::PlayLater(eSounds i_Sound, float i_Seconds) {
-    if (i_Seconds > 0) co_await fl::WaitSeconds{i_Seconds};
-    Play(i_Sound);
+void GameFeedback::PlayLater(Jingle& i_Jingle, float i_Seconds) {
+    if (!(i_Seconds > 0)) {
+        i_Jingle.due = -1;
+        Play(i_Jingle.sound);
+        return;
+    }
+    i_Jingle.due = fl::Time::ElapsedTimeAsDouble() + i_Seconds;
 }

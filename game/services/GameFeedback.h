@@ -3,7 +3,6 @@
 // done, coins, keys, crashes, landings), button clicks, the win and the loss. It plays everything
 // through SoundManager and HapticManager, so the player's two switches hold for all of it.
 #include "engine/core/Component.h"
-#include "engine/core/Routine.h"
 #include "game/gameplay/PlaneCalls.h"
 #include "game/services/eSounds.h"
 
@@ -19,6 +18,7 @@ public:
 
     void OnEnabled() override;
     void OnDisabled() override;
+    void Tick() override;
 
     void Moment(PlaneMoment i_Moment);
     void Click();
@@ -33,7 +33,15 @@ private:
     void Win();
     void Lose();
     void Play(eSounds i_Sound);
-    fl::Routine PlayLater(eSounds i_Sound, float i_Seconds);
+    // A jingle due after its delay, in game time. Kept here rather than in a routine, whose frame a
+    // level's end would take from the heap; a second one of a kind replaces the first.
+    struct Jingle {
+        eSounds sound;
+        double due = -1;  // none pending
+    };
+    void PlayLater(Jingle& i_Jingle, float i_Seconds);
 
     double m_LastDrawTick = -1;
+    Jingle m_Win{eSounds::WinSound};
+    Jingle m_Lose{eSounds::Lose};
 };

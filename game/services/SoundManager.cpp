@@ -8,6 +8,11 @@
 
 FL_REGISTER(SoundManager)
 
+void SoundManager::Begin() {
+    for (auto& [sound, entry] : SoundEffects)
+        if (fl::AudioClip* clip = entry.AudioClip.Get()) clip->DeviceSound();
+}
+
 void SoundManager::PlaySoundFX(eSounds i_Sound) {
     StorageManager* storage = StorageManager::Instance();
     if (!storage || !storage->SoundOn()) return;

@@ -23,6 +23,9 @@ public:
     // Plays the effect's clip once, on top of whatever the source plays, at the effect's volume.
     // Nothing while sound is off or when the effect has no entry.
     void PlaySoundFX(eSounds i_Sound);
+    // Decodes every effect's clip now, with the scene's load, so that no effect decodes (and takes
+    // memory) in the frame it is first played.
+    void Begin() override;
 
     fl::Ref<fl::AudioSource> MusicSource;
     DictionarySounds SoundEffects;

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/core/FloatChars.h"
+
 std::string TemplateText(float i_Value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i_Value);
+    const auto result = fl::FloatToChars(buffer, buffer + sizeof buffer, i_Value);
     return std::string(buffer, result.ptr);
 }
 

@@ -21,9 +21,11 @@ void ButtonSpring::Wake() {
         fl::Log::Error("ButtonSpring '" + GetSceneObject()->Name() + "' has no UIButton beside it", this);
         return;
     }
-    fl::Ref<ButtonSpring> self = this;
-    button->OnMouseClick.AddListener([self](UIButton* b) {
-        if (ButtonSpring* s = self.Get(); s && s->m_Listening) s->Spring(b);
+    // Known by its id, which fits the listener's small buffer (a handle would not): a spring gone
+    // is no longer found.
+    const int id = InstanceId();
+    button->OnMouseClick.AddListener([id](UIButton* b) {
+        if (auto* s = dynamic_cast<ButtonSpring*>(fl::Object::FindByInstanceId(id)); s && s->m_Listening) s->Spring(b);
     });
 }
 

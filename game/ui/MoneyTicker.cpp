@@ -33,6 +33,10 @@ void MoneyTicker::OnEnabled() {
     GameManager::OnMoneyUpdate.Add(this, &MoneyTicker::MoneyChanged);
 }
 
+void MoneyTicker::OnDestroyed() {
+    if (m_Count.IsRunning()) OrvaneLibrary::Core::CoroutineInstance::StopOne(m_Count);
+}
+
 void MoneyTicker::OnDisabled() { GameManager::OnMoneyUpdate.Remove(this, &MoneyTicker::MoneyChanged); }
 
 void MoneyTicker::MoneyChanged() {
@@ -45,20 +49,21 @@ void MoneyTicker::MoneyChanged() {
     // A coin taken while counting: the count goes on from where it is to the new amount.
     if (m_Count.IsRunning()) OrvaneLibrary::Core::CoroutineInstance::StopOne(m_Count);
     if (m_Bump.IsRunning()) OrvaneLibrary::Core::CoroutineInstance::StopOne(m_Bump);
-    fl::Ref<MoneyTicker> self = this;
     const float duration = std::isfinite(Duration) && Duration > 0 ? Duration : 0.6f;
-    // Whole steps while counting; the exact amount (which may have a fraction) at the end.
+    // Whole steps while counting; the exact amount (which may have a fraction) at the end. The
+    // callbacks hold the ticker itself, small enough to stay off the heap: the count is stopped
+    // when the ticker goes (OnDestroyed), so they never outlive it.
     m_Count = OrvaneTools::Interp(
-        [self](float v) {
-            if (MoneyTicker* t = self.Get(); t && t->m_Label) {
-                t->m_Shown = v;
-                t->m_Label->SetText(MoneyText::Format(std::round(v)));
+        [this](float v) {
+            if (fl::RichTextLabel* label = m_Label.Get()) {
+                m_Shown = v;
+                label->SetText(MoneyText::Format(std::round(v)));
             }
         },
-        from, target, duration, 0, &Easing::EaseOutQuad, [self, target] {
-            if (MoneyTicker* t = self.Get(); t && t->m_Label) {
-                t->m_Shown = target;
-                t->m_Label->SetText(MoneyText::Format(target));
+        from, target, duration, 0, &Easing::EaseOutQuad, [this, target] {
+            if (fl::RichTextLabel* label = m_Label.Get()) {
+                m_Shown = target;
+                label->SetText(MoneyText::Format(target));
             }
         });
     if (fl::Transform* icon = m_Icon.Get()) m_Bump = OrvaneTools::Bounce(icon, m_IconScale * 1.25f, m_IconScale, 0.08f, 0.16f);

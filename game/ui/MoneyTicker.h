@@ -20,6 +20,7 @@ public:
     void Wake() override;
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnDestroyed() override;
     void MoneyChanged();
 
     fl::Ref<fl::RichTextLabel> m_Label;

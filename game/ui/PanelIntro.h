@@ -18,6 +18,9 @@ public:
         v("StartScale", StartScale);
     }
 
+    // Room for a panel's elements, made with the scene: a panel first shown mid-level (the end
+    // screen) then wakes without the heap.
+    PanelIntro() { m_Elements.reserve(kElementReserve); }
     void Wake() override;
     void OnEnabled() override;
 
@@ -34,5 +37,6 @@ private:
         fl::Color shade;
         bool isShade = false;
     };
+    static constexpr size_t kElementReserve = 8;
     std::vector<Element> m_Elements;
 };

@@ -13,9 +13,11 @@ class UIButtonEvent {
 public:
     using Listener = std::function<void(UIButton*)>;
 
-    UIButtonEvent() = default;
+    // Room for the listeners a button's own components add when it first wakes (a spring, a sound),
+    // made with the scene, so a screen first shown mid-level wakes its buttons without the heap.
+    UIButtonEvent() { m_Listeners.reserve(kListenerReserve); }
     // Copies take the wired calls only: listeners belong to the running object that added them.
-    UIButtonEvent(const UIButtonEvent& other) : m_Calls(other.m_Calls) {}
+    UIButtonEvent(const UIButtonEvent& other) : m_Calls(other.m_Calls) { m_Listeners.reserve(kListenerReserve); }
     UIButtonEvent& operator=(const UIButtonEvent& other);
     UIButtonEvent(UIButtonEvent&&) = default;
     UIButtonEvent& operator=(UIButtonEvent&&) = default;
@@ -37,6 +39,7 @@ public:
     const std::vector<fl::PersistentCall>& PersistentCalls() const { return m_Calls; }
 
 private:
+    static constexpr size_t kListenerReserve = 2;
     std::vector<fl::PersistentCall> m_Calls;
     std::vector<bool> m_Reported;  // per wired call, so a broken one logs once
     std::vector<Listener> m_Listeners;

@@ -3,7 +3,7 @@
 // the upload cache set up here, so splitting them would only spread that state over several files.
 #include "engine/backend/sdl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/Gl.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -145,7 +145,8 @@ const char* KindDefine(ShaderKind k) {
 constexpr int kKindCount = static_cast<int>(ShaderKind::RadialAlphaGradient) + 1;
 
 GLuint CompileStage(GLenum stage, const char* define, const char* body, const char* kindName) {
-    std::string src = "#version 330 core\n#define ";
+    std::string src = kGlslHeader;
+    src += "#define ";
     src += define;
     src += "\n";
     src += body;

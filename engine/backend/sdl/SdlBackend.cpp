@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/SafeArea.h"
+#include "engine/backend/web/WebPage.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SceneDrawer.h"
 #include "engine/core/Application.h"
@@ -20,6 +21,12 @@
 namespace fl {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlName = "OpenGL ES 3.0 (WebGL 2)";
+#else
+constexpr const char* kGlName = "OpenGL 3.3 core";
+#endif
 
 KeyCode ToKeyCode(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -130,6 +137,11 @@ SdlBackend::SdlBackend()
 SdlBackend::~SdlBackend() { Close(); }
 
 void SdlBackend::ChooseVideoDriver(bool offscreen) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the only display there is.
+    (void)offscreen;
+    return;
+#endif
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) return;
     const char* x = std::getenv("DISPLAY");
@@ -157,9 +169,16 @@ bool SdlBackend::Open(const WindowOptions& options) {
         Log::Info(std::string("SDL: no game controller support: ") + SDL_GetError());
 
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -185,12 +204,17 @@ bool SdlBackend::Open(const WindowOptions& options) {
         m_Window = nullptr;
     }
     if (!m_Window || !m_Context) {
-        Log::Error(std::string("SDL: cannot open an OpenGL 3.3 core window (driver ") +
+        Log::Error(std::string("SDL: cannot open an ") + kGlName + " window (driver " +
                    (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "): " + SDL_GetError());
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (requestAnimationFrame, see FrameLoop::RunThen), and multisampling
+    // is the context's antialias attribute.
+    m_VSync = true;
+#else
     if (epoxy_gl_version() < 33) {
         Log::Error("SDL: the OpenGL context is older than 3.3");
         Close();
@@ -201,6 +225,7 @@ bool SdlBackend::Open(const WindowOptions& options) {
     const bool offscreen = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
     m_VSync = !options.hidden && !offscreen && SDL_GL_SetSwapInterval(1) == 0;
     if (options.hidden) SDL_GL_SetSwapInterval(0);
+#endif
 
     if (!m_Renderer->Init()) {
         Close();
@@ -265,8 +290,16 @@ void SdlBackend::UpdateScreen() {
     const ScreenOrientation o =
         m_DrawableWidth > m_DrawableHeight ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
     Screen::SetOrientation(o);
-    Screen::SetSafeArea(m_Options.emulateNotch ? SafeArea::WithNotch(m_DrawableWidth, m_DrawableHeight, o)
-                                               : Rect(0, 0, float(m_DrawableWidth), float(m_DrawableHeight)));
+    float top = 0, right = 0, bottom = 0, left = 0;
+    if (m_Options.emulateNotch) {
+        Screen::SetSafeArea(SafeArea::WithNotch(m_DrawableWidth, m_DrawableHeight, o));
+    } else if (WebPage::SafeInsets(top, right, bottom, left)) {
+        // The page's insets are in CSS pixels, which are window points here.
+        const float s = m_PixelScale;
+        Screen::SetSafeArea(SafeArea::FromInsets(m_DrawableWidth, m_DrawableHeight, top * s, right * s, bottom * s, left * s));
+    } else {
+        Screen::SetSafeArea(Rect(0, 0, float(m_DrawableWidth), float(m_DrawableHeight)));
+    }
 }
 
 void SdlBackend::PollEvents() {
@@ -356,6 +389,10 @@ void SdlBackend::Draw() {
 void SdlBackend::Present() {
     if (!m_Window) return;
     SDL_GL_SwapWindow(m_Window);
+#ifdef __EMSCRIPTEN__
+    // WebGL cannot wait on a fence, and needs not: the browser takes the frame when the callback returns.
+    return;
+#else
     if (m_VSync || !m_Context) return;
     // Without a display to pace them (the offscreen driver's swap returns at once) frames would queue
     // up in the driver without bound, each holding its orphaned stream buffers: a software driver
@@ -367,6 +404,7 @@ void SdlBackend::Present() {
         glDeleteSync(fence);
     }
     m_FrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 bool SdlBackend::Screenshot(const std::string& path) {

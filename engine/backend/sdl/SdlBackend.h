@@ -1,6 +1,6 @@
 #pragma once
-// SDL2 window with an OpenGL 3.3 core context: events become input, screen and application
-// notifications; drawing goes through GlRenderer via the scene drawer.
+// SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0, that is WebGL 2, in a browser): events
+// become input, screen and application notifications; drawing goes through GlRenderer via the scene drawer.
 #include <memory>
 #include <string>
 

@@ -1,3 +1,7 @@
+// The counter's operators are defined by the steady-frame test's file.
+#define FL_ALLOCATION_COUNTER_SHARED
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -279,6 +283,60 @@ TEST_F(LocalAnalyticsTest, TheRecordKeepsTheNewestCalls) {
     ASSERT_EQ(Local().Calls().size(), LocalAnalytics::kRecordLimit);
     EXPECT_EQ(*Local().Calls().front().args.Find("name"), "e2");
     EXPECT_EQ(*Local().Calls().back().args.Find("name"), "e" + std::to_string(LocalAnalytics::kRecordLimit + 1));
+}
+
+// Large calls fill the bytes kept before the count does: the oldest go, the newest come back whole,
+// and a call larger than all of them is kept alone.
+TEST_F(LocalAnalyticsTest, TheRecordDropsItsOldestCallsWhenItsBytesAreFull) {
+    TempDir::WriteBytes(m_Data.File("analytics"), "in the way");
+    LogCapture log;
+    const std::string big(LocalAnalytics::kRecordBytes / 7, 'x');
+    struct Case {
+        const char* what;
+        int calls;
+    };
+    for (const Case& c : {Case{"filled once", 7}, Case{"around several times", 40}}) {
+        SCOPED_TRACE(c.what);
+        Local().ClearCalls();
+        for (int i = 0; i < c.calls; ++i)
+            AnalyticsServices::Metrics().ReportEvent("e" + std::to_string(i), EventParameters{{"payload", big}});
+        const auto calls = Local().Calls();
+        ASSERT_GE(calls.size(), 5u);
+        ASSERT_LE(calls.size(), 7u);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const AnalyticsCall call = calls[i];
+            EXPECT_EQ(call.service, "app-metrics");
+            EXPECT_EQ(*call.args.Find("name"), "e" + std::to_string(c.calls - static_cast<int>(calls.size() - i)));
+            EXPECT_EQ(*call.args.Find("param.payload"), big);
+        }
+    }
+    const std::string huge(LocalAnalytics::kRecordBytes + 10, 'y');
+    AnalyticsServices::PlayAnalytics().DesignEvent(huge);
+    ASSERT_EQ(Local().Calls().size(), 1u);
+    EXPECT_EQ(*Local().Calls().front().args.Find("name"), huge);
+    AnalyticsServices::PlayAnalytics().DesignEvent("after");
+    EXPECT_EQ(*Local().Calls().back().args.Find("name"), "after");
+}
+
+// Level ends are reported from contact callbacks: recording and writing a call touch no heap.
+TEST_F(LocalAnalyticsTest, RecordingACallAllocatesNothing) {
+    if (!AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    auto& ga = AnalyticsServices::PlayAnalytics();
+    auto& metrics = AnalyticsServices::Metrics();
+    const EventParameters parameters{{"level", "12"}, {"result", "win"}, {"time", "31"}, {"progress", "100%"}};
+    auto levelEnd = [&] {
+        ga.ProgressionEvent(ProgressionStatus::Complete, "12", 12);
+        ga.DesignEvent("level_finished :12");
+        ga.DesignEvent("a design event with a value", 2.5f);
+        metrics.ReportEvent("level_finish", parameters);
+        metrics.SendEventsBuffer();
+    };
+    levelEnd();  // opens the journal
+    AllocationCounter::Start();
+    for (int i = 0; i < 50; ++i) levelEnd();
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
+    EXPECT_EQ(Lines().size(), 51u * 5u);
+    EXPECT_EQ(Local().Calls().size(), 51u * 5u);
 }
 
 }  // namespace

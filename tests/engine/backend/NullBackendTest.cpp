@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/backend/Backend.h"
@@ -107,6 +108,32 @@ TEST_F(NullBackendTest, TheEmulatedNotchNarrowsTheSafeArea) {
     EXPECT_FLOAT_EQ(landscape.x + landscape.width, 1920 - landscape.x);
     const Rect upsideDown = SafeArea::WithNotch(1080, 1920, ScreenOrientation::PortraitUpsideDown);
     EXPECT_GT(upsideDown.y, safe.y);  // the notch is now at the bottom
+}
+
+// A browser page reports CSS insets from each edge; the rect has its origin at the bottom left.
+TEST(SafeAreaTest, InsetsFromEachEdgeBecomeARectFromTheBottomLeft) {
+    struct Case {
+        const char* what;
+        int width, height;
+        float top, right, bottom, left;
+        Rect want;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"no insets", 400, 800, 0, 0, 0, 0, Rect(0, 0, 400, 800)},
+        {"notch and home bar", 400, 800, 44, 0, 34, 0, Rect(0, 34, 400, 722)},
+        {"landscape sides", 800, 400, 0, 44, 21, 30, Rect(30, 21, 726, 379)},
+        {"negative and not numbers count as 0", 400, 800, -5, nan, inf, -1, Rect(0, 0, 400, 800)},
+        {"opposite insets past the side meet in proportion", 100, 100, 150, 0, 50, 0, Rect(0, 25, 100, 0)},
+        {"a negative screen is empty", -10, -10, 5, 5, 5, 5, Rect(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const Rect r = SafeArea::FromInsets(c.width, c.height, c.top, c.right, c.bottom, c.left);
+        EXPECT_FLOAT_EQ(r.x, c.want.x) << c.what;
+        EXPECT_FLOAT_EQ(r.y, c.want.y) << c.what;
+        EXPECT_FLOAT_EQ(r.width, c.want.width) << c.what;
+        EXPECT_FLOAT_EQ(r.height, c.want.height) << c.what;
+    }
 }
 
 }  // namespace

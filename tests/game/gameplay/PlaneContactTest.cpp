@@ -230,12 +230,21 @@ TEST_F(PlaneContactTest, KeyPanelShowsOneSlotPerKeyAndMarksThemInOrder) {
     EXPECT_EQ(panel->CollectedKeys(), 4);
 
     std::vector<fl::Ref<fl::Image>> slots = panel->KeysImages();
-    panelObject->SetActive(false);  // the screen closes: its slots go
+    panelObject->SetActive(false);  // the screen closes: its slots stay, hidden with it
+    Step();
+    for (auto& slot : slots) {
+        ASSERT_TRUE(slot);
+        EXPECT_FALSE(slot->GetSceneObject()->ActiveInHierarchy());
+    }
+    panelObject->SetActive(true);  // it opens again: fresh slots, the old ones go
     Step();
     for (auto& slot : slots) EXPECT_FALSE(slot);
-    panelObject->SetActive(true);
     EXPECT_EQ(panel->CollectedKeys(), 0);
-    EXPECT_EQ(panel->KeysImages().size(), 3u);
+    ASSERT_EQ(panel->KeysImages().size(), 3u);
+    for (auto& slot : panel->KeysImages()) {
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->Sprite(), nullptr);
+    }
 }
 
 TEST_F(PlaneContactTest, KeyPanelOfALevelWithoutKeysOnlyCounts) {

@@ -98,6 +98,19 @@ TEST_F(SoundManagerTest, EffectsReachTheOutputDeviceOnlyWhileSoundIsOn) {
     }
 }
 
+// The clips are decoded when the manager begins, before any effect plays, so the first coin or
+// crash does not decode (and allocate) in its own frame.
+TEST_F(SoundManagerTest, EveryEffectClipIsDecodedWhenTheManagerBegins) {
+    if (!fl::test::DiskAudio::Available()) GTEST_SKIP() << "this SDL cannot write audio to a file";
+    fl::test::DiskAudio audio(m_Data.File("begin.raw"));
+    ASSERT_TRUE(audio.Open());
+    EXPECT_FALSE(m_Coin->IsDecoded());
+    Step();
+    EXPECT_TRUE(m_Coin->IsDecoded());
+    EXPECT_TRUE(m_Win->IsDecoded());
+    EXPECT_EQ(m_Source->OneShotCount(), 0);
+}
+
 TEST_F(SoundManagerTest, BrokenEditorDataIsReportedOnceAndPlaysNothing) {
     m_Sound->SoundEffects.Set(eSounds::Shoot, SoundData{nullptr, 0.5f});
     m_Sound->SoundEffects.Set(eSounds::LeftHit, SoundData{m_Coin.get(), std::numeric_limits<float>::quiet_NaN()});

@@ -101,4 +101,31 @@ TEST_F(UiMotionTest, TheMoneyCounterCountsUpAndEndsOnTheStoredAmount) {
     EXPECT_EQ(label->GetText(), "62.5");
 }
 
+// The count's steps call back into the ticker: a ticker removed while counting (its object, or the
+// ticker alone) ends its count, and the frames after it touch neither it nor the label.
+TEST_F(UiMotionTest, ATickerRemovedWhileCountingEndsItsCount) {
+    GameManager* game = StartGame();
+    for (const bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "its object destroyed" : "the ticker alone destroyed");
+        StorageManager::Instance()->SetPlayerMoney(10);
+        fl::SceneObject* o = Make("Money");
+        o->SetActive(false);
+        auto* label = o->AddComponent<fl::RichTextLabel>();
+        auto* ticker = o->AddComponent<MoneyTicker>();
+        ticker->m_Label = label;
+        o->SetActive(true);
+        game->UpdateMoney(40);
+        Step(5);
+        const std::string shown = label->GetText();
+        if (wholeObject)
+            fl::Engine::Get().DestroyImmediate(o);
+        else
+            fl::Engine::Get().DestroyImmediate(ticker);
+        Step(60);
+        if (!wholeObject) {
+            EXPECT_EQ(label->GetText(), shown) << "the count stopped with its ticker";
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -128,6 +129,8 @@ TEST(Easing, PolynomialFormsStayWithinRoundingOfTheirFormulas) {
     };
     constexpr double c1 = 1.70158, c2 = 1.70158 * 1.525, c3 = c1 + 1;
     const Form forms[] = {
+        {"EaseInOutQuad", &Easing::EaseInOutQuad,
+         [](double x) { return x < 0.5 ? 2 * x * x : 1 - std::pow(2 - 2 * x, 2) / 2; }},
         {"EaseInCubic", &Easing::EaseInCubic, [](double x) { return x * x * x; }},
         {"EaseOutCubic", &Easing::EaseOutCubic, [](double x) { return 1 - std::pow(1 - x, 3); }},
         {"EaseInOutCubic", &Easing::EaseInOutCubic,
@@ -162,6 +165,104 @@ TEST(Easing, PolynomialFormsStayWithinRoundingOfTheirFormulas) {
         }
         // A few units in the last place of values around 1 (the single-precision constants count too).
         EXPECT_LT(worst, 5e-7) << f.name << " at " << at;
+    }
+}
+
+float OutBounceInOrder(float x) {
+    constexpr float n1 = 7.5625f;
+    if (x < 1.0f / 2.75f) return n1 * x * x;
+    if (x < 2.0f / 2.75f) return n1 * (x - 1.5f / 2.75f) * (x - 1.5f / 2.75f) + 0.75f;
+    if (x < 2.5f / 2.75f) return n1 * (x - 2.25f / 2.75f) * (x - 2.25f / 2.75f) + 0.9375f;
+    return n1 * (x - 2.625f / 2.75f) * (x - 2.625f / 2.75f) + 0.984375f;
+}
+
+// Forms reordered for speed (a halving as a product by 0.5, 2 - 2x through its negation) give the very
+// float of the formula read left to right in single precision, not merely a near one.
+TEST(Easing, ReorderedFormsGiveTheFloatOfTheFormulaReadInOrder) {
+    struct Form {
+        const char* name;
+        EaseFn fn;
+        EaseFn formula;
+    };
+    constexpr float kPi = 3.1415927f, c2 = 2.5949094f;
+    const Form forms[] = {
+        {"EaseInSine", &Easing::EaseInSine, [](float x) { return 1.0f - std::cos(x * kPi * 0.5f); }},
+        {"EaseOutSine", &Easing::EaseOutSine, [](float x) { return std::sin(x * kPi * 0.5f); }},
+        {"EaseInOutSine", &Easing::EaseInOutSine, [](float x) { return -(std::cos(kPi * x) - 1.0f) / 2.0f; }},
+        {"EaseInOutQuad", &Easing::EaseInOutQuad,
+         [](float x) {
+             const float b = 2.0f - 2.0f * x;
+             return x < 0.5f ? 2.0f * x * x : 1.0f - b * b / 2.0f;
+         }},
+        {"EaseOutCubic", &Easing::EaseOutCubic,
+         [](float x) {
+             const float b = 1.0f - x;
+             return 1.0f - b * b * b;
+         }},
+        {"EaseInOutCubic", &Easing::EaseInOutCubic,
+         [](float x) {
+             const float b = 2.0f - 2.0f * x;
+             return x < 0.5f ? 4.0f * x * x * x : 1.0f - b * b * b / 2.0f;
+         }},
+        {"EaseInOutQuart", &Easing::EaseInOutQuart,
+         [](float x) {
+             const float b = 2.0f - 2.0f * x;
+             return x < 0.5f ? 8.0f * ((x * x) * (x * x)) : 1.0f - (b * b) * (b * b) / 2.0f;
+         }},
+        {"EaseOutQuint", &Easing::EaseOutQuint,
+         [](float x) {
+             const float b = 1.0f - x;
+             return 1.0f - (b * b) * (b * b) * b;
+         }},
+        {"EaseInOutQuint", &Easing::EaseInOutQuint,
+         [](float x) {
+             const float b = 2.0f - 2.0f * x;
+             return x < 0.5f ? 16.0f * ((x * x) * (x * x) * x) : 1.0f - (b * b) * (b * b) * b / 2.0f;
+         }},
+        {"EaseInOutCirc", &Easing::EaseInOutCirc,
+         [](float x) {
+             const float b = 2.0f - 2.0f * x;
+             return x < 0.5f ? (1.0f - std::sqrt(std::max(1.0f - (2.0f * x) * (2.0f * x), 0.0f))) / 2.0f
+                             : (std::sqrt(std::max(1.0f - b * b, 0.0f)) + 1.0f) / 2.0f;
+         }},
+        {"EaseInOutBack", &Easing::EaseInOutBack,
+         [](float x) {
+             const float a = 2.0f * x, t = 2.0f * x - 2.0f;
+             return x < 0.5f ? (a * a) * ((c2 + 1.0f) * 2.0f * x - c2) / 2.0f
+                             : ((t * t) * ((c2 + 1.0f) * (x * 2.0f - 2.0f) + c2) + 2.0f) / 2.0f;
+         }},
+        // The bounce piece by piece, its thresholds as float tests (see BounceArcsAndTheirThresholds).
+        {"EaseOutBounce", &Easing::EaseOutBounce, &OutBounceInOrder},
+        {"EaseInBounce", &Easing::EaseInBounce, [](float x) { return 1.0f - OutBounceInOrder(1.0f - x); }},
+        {"EaseInOutBounce", &Easing::EaseInOutBounce,
+         [](float x) {
+             return x < 0.5f ? (1.0f - OutBounceInOrder(1.0f - 2.0f * x)) / 2.0f
+                             : (1.0f + OutBounceInOrder(2.0f * x - 1.0f)) / 2.0f;
+         }},
+    };
+    for (const Form& f : forms) {
+        int differing = 0;
+        float first = 0;
+        const auto check = [&](float x) {
+            const float got = f.fn(x), want = f.formula(x);
+            // The same value; a zero may carry the other sign (-0 and +0 ease alike).
+            if (got != want && !(std::isnan(got) && std::isnan(want))) {
+                if (differing++ == 0) first = x;
+            }
+        };
+        // Every 1/65536 from 1/16 before 0 to 1/8 past 1, and a NaN, which must stay one.
+        for (int i = -4096; i <= 65536 + 8192; ++i) check(static_cast<float>(i) / 65536.0f);
+        check(std::nanf(""));
+        // The bounce thresholds themselves and the floats next to them, in both directions.
+        for (float t : {1.0f / 2.75f, 2.0f / 2.75f, 2.5f / 2.75f, 1.0f - 1.0f / 2.75f, 1.0f - 2.0f / 2.75f,
+                        1.0f - 2.5f / 2.75f}) {
+            for (float y : {t, t / 2.0f, (t + 1.0f) / 2.0f}) {
+                check(std::nextafter(y, 0.0f));
+                check(y);
+                check(std::nextafter(y, 2.0f));
+            }
+        }
+        EXPECT_EQ(differing, 0) << f.name << " first differs at " << first;
     }
 }
 
