@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchFixtures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -44,6 +45,8 @@
 #include "support/AllocationCounter.h"
 
 namespace {
+
+using fl::bench::ScratchData;
 std::atomic<bool>& g_Counting = fl::test::AllocationCounter::Counting();
 std::atomic<long>& g_Allocations = fl::test::AllocationCounter::Count();
 }  // namespace
@@ -56,22 +59,6 @@ constexpr int kLineLayer = 8;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// The game's data folder in a scratch directory, so the benchmark leaves no progress behind.
-struct ScratchData {
-    ScratchData() {
-        path = (std::filesystem::temp_directory_path() / ("fl-bench-gameplay-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(path);
-        fl::DataPath::SetOverride(path);
-        fl::Log::SetQuiet(true);
-    }
-    ~ScratchData() {
-        fl::Prefs::Close();
-        fl::DataPath::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 fl::SceneObject* Child(fl::SceneObject* parent, const std::string& name, const fl::Vector3& at) {
     fl::SceneObject* o = fl::Engine::Get().CreateObject(name, parent->GetScene());
@@ -122,17 +109,6 @@ fl::SceneObject* BuildLevel(int planes, bool zones) {
     return root;
 }
 
-// Wakes a game manager that copies the template and starts the level.
-Level* Play(fl::SceneObject* levelTemplate) {
-    fl::SceneObject* o = fl::Engine::Get().CreateObject("GameManager");
-    o->SetActive(false);
-    auto* gm = o->AddComponent<GameManager>();
-    gm->Levels = {levelTemplate->GetComponent<Level>()};
-    o->SetActive(true);
-    gm->StartLevel();
-    return gm->CurrentLevel.Get();
-}
-
 // Gives the plane a drawn path of `n` points straight ahead, one unit apart.
 void GivePath(RaycastLineDrawer& plane, int n) {
     const fl::Vector3 p = plane.GetTransform()->Position();
@@ -148,7 +124,7 @@ void GivePath(RaycastLineDrawer& plane, int n) {
 double FlyPath(int n, int& frames) {
     fl::Engine& engine = fl::Engine::Get();
     engine.Reset();
-    Level* level = Play(BuildLevel(1, false));
+    Level* level = fl::bench::PlayLevel(BuildLevel(1, false));
     RaycastLineDrawer& plane = *level->Planes[0];
     GivePath(plane, n);
     frames = 0;
@@ -161,7 +137,7 @@ double FlyPath(int n, int& frames) {
 }
 
 void BM_FlyPath1000And10000Points(benchmark::State& state) {
-    ScratchData data;
+    ScratchData data("gameplay");
     double small = 0, large = 0;
     int smallFrames = 0, largeFrames = 0;
     int64_t runs = 0;
@@ -196,7 +172,7 @@ double FrameTime(Level& level, bool flying, int frames, long& allocations) {
 }
 
 void BM_FourPlaneStepInFlightVersusWaiting(benchmark::State& state) {
-    ScratchData data;
+    ScratchData data("gameplay");
     fl::Engine& engine = fl::Engine::Get();
     double flying = 0, waiting = 0;
     long waitingAllocations = 0, flyingAllocations = 0;
@@ -204,9 +180,9 @@ void BM_FourPlaneStepInFlightVersusWaiting(benchmark::State& state) {
     constexpr int kFrames = 2000;
     for (auto _ : state) {
         engine.Reset();
-        waiting += FrameTime(*Play(BuildLevel(4, true)), false, kFrames, waitingAllocations);
+        waiting += FrameTime(*fl::bench::PlayLevel(BuildLevel(4, true)), false, kFrames, waitingAllocations);
         engine.Reset();
-        flying += FrameTime(*Play(BuildLevel(4, true)), true, kFrames, flyingAllocations);
+        flying += FrameTime(*fl::bench::PlayLevel(BuildLevel(4, true)), true, kFrames, flyingAllocations);
         ++runs;
     }
     state.counters["flying_allocs_per_frame"] = double(flyingAllocations) / double(runs * kFrames);
@@ -320,7 +296,7 @@ FrameStats PlayLevel(int index, const std::vector<Route>& routes, int settle = 0
 }
 
 void BM_LevelEventFramesVersusQuietFrames(benchmark::State& state) {
-    ScratchData data;
+    ScratchData data("gameplay");
     FrameStats won, lost, key;
     for (auto _ : state) {
         // Level 2: the red plane straight to its runway, the blue one over the coin beside its lane.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchFixtures.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
@@ -42,6 +43,8 @@
 #include "game/gameplay/RaycastLineDrawer.h"
 
 namespace {
+
+using fl::bench::Window;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeshes = 200;
@@ -121,24 +124,6 @@ void BuildBusyScene() {
     }
 }
 
-struct Offscreen {
-    std::unique_ptr<fl::SdlBackend> backend;
-    bool ok = false;
-    Offscreen() {
-        fl::SdlBackend::ChooseVideoDriver(true);
-        backend = std::make_unique<fl::SdlBackend>();
-        fl::WindowOptions w;
-        w.width = 540;
-        w.height = 960;
-        w.hidden = true;
-        ok = backend->Open(w);
-    }
-};
-
-Offscreen& Window() {
-    static Offscreen o;
-    return o;
-}
 
 struct FrameTimes {
     double step = 0;  // the engine frame (logic, particles, UI layout)

@@ -2,13 +2,15 @@
 // 1,000 positions in an array: the ratio shows what the package costs over the bare maths.
 // (2) The tween library's runner stepping 1,000 and 10,000 concurrent Position operations (one routine
 // each, on the shared runner) against tweeny stepping as many three-float tweens and writing them to the
-// same transforms, in the same run. The runner's cost is the frame with the operations less the same
-// frame without them. Counters: ns per tween for both, their ratio, and how the cost per tween grows
-// from 1k to 10k.
+// same transforms, in the same run. The runner's cost is the median frame with the operations less the
+// median frame without them, in the thread's CPU time; tweeny's is its loop's median. Counters: ns per
+// tween for both, their ratio, and how the cost per tween grows from 1k to 10k.
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -88,6 +90,20 @@ struct RunnerCost {
     double oursNs = 0, peerNs = 0;  // per tween per frame
 };
 
+// The calling thread's CPU time: on a shared, loaded machine the wall clock also counts the time other
+// processes held the core.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The median frame: a frame that a page fault or a neighbour's burst slowed leaves it alone.
+double Median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 RunnerCost MeasureRunner(int count, int frames) {
     fl::Engine& engine = fl::Engine::Get();
     engine.Reset();
@@ -95,9 +111,17 @@ RunnerCost MeasureRunner(int count, int frames) {
     std::vector<fl::Transform*> transforms;
     for (int i = 0; i < count; ++i) transforms.push_back(engine.CreateObject("Tweened")->GetTransform());
     for (int i = 0; i < 10; ++i) engine.Step(kFrame);
-    auto q = Clock::now();
-    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-    const double quiet = Seconds(q, Clock::now()) / frames;
+    // Each frame is timed the same way with and without the operations, so the clock's own cost
+    // cancels out of the runner's; the peer's loop has it taken off (an empty interval's median).
+    std::vector<double> quiet(frames), ours(frames), peer(frames), empty(frames);
+    for (int i = 0; i < frames; ++i) {
+        const double a = ThreadSeconds();
+        engine.Step(kFrame);
+        const double b = ThreadSeconds();
+        const double c = ThreadSeconds();
+        quiet[i] = b - a;
+        empty[i] = c - b;
+    }
 
     // Long enough never to finish during the run.
     for (int i = 0; i < count; ++i)
@@ -108,24 +132,23 @@ RunnerCost MeasureRunner(int count, int frames) {
         peers.push_back(tweeny::from(0.0f, 0.0f, 0.0f).to(float(i), 1.0f, 2.0f).during(1000000000u));
     for (int i = 0; i < 10; ++i) engine.Step(kFrame);
 
-    double ours = 0, peer = 0;
     for (int f = 0; f < frames; ++f) {
-        auto a = Clock::now();
+        const double a = ThreadSeconds();
         engine.Step(kFrame);
-        auto b = Clock::now();
+        const double b = ThreadSeconds();
         for (int i = 0; i < count; ++i) {
             const auto& v = peers[i].step(16);
             transforms[i]->SetPosition(fl::Vector3(v[0], v[1], v[2]));
         }
-        auto c = Clock::now();
-        ours += Seconds(a, b);
-        peer += Seconds(b, c);
+        const double c = ThreadSeconds();
+        ours[f] = b - a;
+        peer[f] = c - b;
     }
     OrvaneLibrary::Core::CoroutineInstance::StopAll();
     engine.Reset();
     RunnerCost r;
-    r.oursNs = (ours / frames - quiet) * 1e9 / count;
-    r.peerNs = peer / frames * 1e9 / count;
+    r.oursNs = (Median(ours) - Median(quiet)) * 1e9 / count;
+    r.peerNs = (Median(peer) - Median(empty)) * 1e9 / count;
     return r;
 }
 

@@ -15,10 +15,8 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 prefix="$(bash scripts/web-deps.sh | tail -n 1)"
 [ -f "$prefix/lib/pkgconfig/sdl2.pc" ] || { echo "web-build: the web libraries are missing in \"$prefix\"" >&2; exit 1; }
 # The fonts the page carries (the text cache's paths); the desktop build has them already.
-if [ ! -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q fonts-dejavu-core
-fi
+. scripts/lib/apt-install.sh
+apt_install_missing web-build fonts-dejavu-core >&2
 
 mkdir -p build-web
 # Quiet when it works; the whole output when it does not.

@@ -9,12 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
 [ -s "$out/index.html" ] && [ -s "$out/index.wasm" ] || { echo "web-test: no web build in $out: run scripts/web-build.sh" >&2; exit 1; }
 
-if ! command -v chromium >/dev/null || ! command -v chromedriver >/dev/null; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "web-test: installing chromium and chromium-driver"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q chromium chromium-driver
-fi
+. "$root/scripts/lib/apt-install.sh"
+apt_install_missing web-test chromium chromium-driver >&2
 
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" >"$out/http-server.log" 2>&1 &

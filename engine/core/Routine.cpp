@@ -1,9 +1,11 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -46,6 +48,76 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+// ---- frame recycling ----
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleFrames = false;  // the sanitiser sees every frame's use after its end
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycleFrames = false;
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+
+// Ended frames wait here for the next routine of their size class (64-byte steps up to 1 KiB), up to
+// 4 MiB in all: enough that ten thousand routines ending at once each cost the same. Only the first
+// thread that starts a routine (the main thread) keeps them; frames are plain operator-new blocks, so
+// any thread may free one.
+constexpr size_t kFrameStep = 64;
+constexpr size_t kFrameClasses = 16;
+constexpr size_t kKeptBytes = size_t{4} << 20;
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FramePool {
+    FreeFrame* heads[kFrameClasses] = {};
+    size_t keptBytes = 0;
+    std::atomic<const void*> owner{nullptr};  // a thread-local's address stands for the thread
+};
+// Constant-initialised and never destroyed, so frames ended during static destruction still
+// find it; what it holds at exit stays reachable from it.
+constinit FramePool g_Frames;
+
+size_t FrameClass(size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+
+bool OnPoolThread() {
+    static thread_local char marker;
+    const void* owner = g_Frames.owner.load(std::memory_order_relaxed);
+    if (!owner && g_Frames.owner.compare_exchange_strong(owner, &marker)) return true;
+    return owner == &marker;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const size_t c = FrameClass(size);
+    if (!kRecycleFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
+    if (OnPoolThread()) {
+        if (FreeFrame* f = g_Frames.heads[c - 1]) {
+            g_Frames.heads[c - 1] = f->next;
+            g_Frames.keptBytes -= c * kFrameStep;
+            return f;
+        }
+    }
+    return ::operator new(c * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const size_t c = FrameClass(size);
+    if (kRecycleFrames && c > 0 && c <= kFrameClasses && OnPoolThread() &&
+        g_Frames.keptBytes + c * kFrameStep <= kKeptBytes) {
+        auto* f = static_cast<FreeFrame*>(frame);
+        f->next = g_Frames.heads[c - 1];
+        g_Frames.heads[c - 1] = f;
+        g_Frames.keptBytes += c * kFrameStep;
+        return;
+    }
+    ::operator delete(frame);  // unsized: a recycled-class block is larger than `size`
+}
+
 bool Routine::Awaiter::await_ready() { return !routine || !routine->Valid(); }
 
 void Routine::Awaiter::await_suspend(std::coroutine_handle<promise_type> h) {
@@ -63,6 +135,8 @@ constexpr int kSlotBits = 24;
 constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
 constexpr uint32_t kChunkBits = 8;
 constexpr uint32_t kChunkSize = 1u << kChunkBits;
+// How many packed steps ahead the pass fetches what a step reads.
+constexpr size_t kTouchAhead = 8;
 
 // The unpacked form of StepEachFrame: its entry holds the step and the caller's context.
 struct PointerStep {
@@ -121,7 +195,11 @@ RoutineScheduler::State& RoutineScheduler::Allocate() {
         m_FreeSlots.pop_back();
     } else {
         slot = m_SlotCount++;
-        if ((slot >> kChunkBits) >= m_Chunks.size()) m_Chunks.push_back(std::make_unique<State[]>(kChunkSize));
+        if ((slot >> kChunkBits) >= m_Chunks.size()) {
+            m_Chunks.push_back(std::make_unique<State[]>(kChunkSize));
+            // Room for every slot, so releasing one (in a frame pass) never grows the free list.
+            m_FreeSlots.reserve(m_Chunks.size() * kChunkSize);
+        }
     }
     State& s = SlotAt(slot);
     s.id = (m_NextSerial++ << kSlotBits) | slot;
@@ -456,7 +534,10 @@ void RoutineScheduler::ResumeInStartOrder(Take&& take, Due&& due, int frame) {
         // Stepping routines started before this one take their turns first. The array does not
         // move during the pass: routines that begin stepping now go to m_NewSteps.
         if (frame >= 0)
-            for (; k < m_Steps.size() && m_Steps[k].id < id; ++k) RunStep(k, frame);
+            for (; k < m_Steps.size() && m_Steps[k].id < id; ++k) {
+                TouchStep(k + kTouchAhead);
+                RunStep(k, frame);
+            }
         if (!any) break;
         if (fromWalk) ++i;
         else ++j;
@@ -518,6 +599,8 @@ void RoutineScheduler::SuspendStepping(detail::RoutineState& state, const StepEa
     if (wait.packedSize) {
         e.step = wait.step;
         std::memcpy(e.payload, wait.context, wait.packedSize);
+        e.touch[0] = wait.touch[0];
+        e.touch[1] = wait.touch[1];
     } else {
         e.step = &CallPointerStep;
         const PointerStep p{wait.step, wait.context};
@@ -570,6 +653,20 @@ void RoutineScheduler::SettleSteps() {
         m_DeadSteps = 0;
     }
     m_NewSteps.clear();
+}
+
+void RoutineScheduler::TouchStep(size_t index) const {
+    if (index >= m_Steps.size()) return;
+    const StepEntry& e = m_Steps[index];
+    for (const uint8_t at : e.touch) {
+        if (at == StepEachFrame::kNoTouch) continue;
+        uintptr_t p;
+        std::memcpy(&p, e.payload + at, sizeof p);
+        if (!p) continue;
+        // Two lines: a target's fields may start past its first one.
+        __builtin_prefetch(reinterpret_cast<const void*>(p));
+        __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
+    }
 }
 
 void RoutineScheduler::RunStep(size_t index, int frame) {

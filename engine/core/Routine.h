@@ -62,6 +62,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size class, so starting a routine after others of its
+        // size have ended does not reach the heap (plain new and delete under the address sanitiser).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -125,21 +129,39 @@ using WaitEndOfFrame = TimedWait<WaitKind::EndOfFrame>;
 // array of steps, which each pass walks in order: `step` gets that copy, and the copy is written
 // back to `state` before the routine goes on. Stepping then reads one contiguous array instead of
 // a routine record, its frame and whatever the frame points to. `state` is stale while stepping.
+// Up to two of the state's pointer members may be named as what each step reads first: the pass
+// fetches what they point to a few steps ahead, so steps over scattered targets overlap their waits.
 struct StepEachFrame {
     static constexpr size_t kPackedSize = 96;
+    static constexpr uint8_t kNoTouch = 0xFF;
     bool (*step)(void*);
     void* context;
     uint32_t packedSize = 0;  // 0: `step` gets `context` itself
+    uint8_t touch[2] = {kNoTouch, kNoTouch};  // offsets in the state of pointers read by each step
 
-    template <class T>
-    static StepEachFrame Packed(bool (*step)(void*), T& state) {
+    template <class T, class... P>
+    static StepEachFrame Packed(bool (*step)(void*), T& state, P* const&... reads) {
         static_assert(std::is_trivially_copyable_v<T>, "a packed step state is copied byte for byte");
         static_assert(sizeof(T) <= kPackedSize && alignof(T) <= 16, "a packed step state must fit its slot");
-        return StepEachFrame{step, &state, static_cast<uint32_t>(sizeof(T))};
+        static_assert(sizeof...(P) <= 2, "at most two pointers are fetched ahead");
+        StepEachFrame w{step, &state, static_cast<uint32_t>(sizeof(T))};
+        [[maybe_unused]] int i = 0;
+        ((w.touch[i++] = OffsetIn(state, &reads)), ...);
+        return w;
     }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
+
+private:
+    // A member's offset, or none when the pointer does not lie inside the state.
+    template <class T>
+    static uint8_t OffsetIn(const T& state, const void* member) {
+        const auto* base = reinterpret_cast<const unsigned char*>(&state);
+        const auto* at = static_cast<const unsigned char*>(member);
+        if (at < base || at + sizeof(void*) > base + sizeof(T)) return kNoTouch;
+        return static_cast<uint8_t>(at - base);
+    }
 };
 
 // co_await a handle: waits until that routine finishes or is stopped.
@@ -197,6 +219,7 @@ private:
         detail::LifeCell* owner = nullptr;
         int frame = 0;  // frame in which it began stepping
         uint32_t slot = 0;
+        uint8_t touch[2] = {StepEachFrame::kNoTouch, StepEachFrame::kNoTouch};
         alignas(16) unsigned char payload[StepEachFrame::kPackedSize];
     };
     struct Timer {
@@ -226,6 +249,7 @@ private:
     void Release(State& s);
     void Resume(State& s);
     void RunStep(size_t index, int frame);
+    void TouchStep(size_t index) const;
     void DropStep(State& s);
     void SettleSteps();
     void Settle(State& s);

@@ -10,6 +10,8 @@ struct GpuSlot {
     uint32_t handle2 = 0;  // second object when one is not enough (vertex and index buffers)
     uint32_t handle3 = 0;
     uint32_t version = 0;  // the data version that was uploaded
+    // Buffers updated in place (line ribbons): room in vertices and indices, and indices sent so far.
+    uint32_t vertexRoom = 0, indexRoom = 0, indexCount = 0;
 };
 
 }  // namespace fl

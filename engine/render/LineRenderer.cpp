@@ -1,6 +1,7 @@
 #include "engine/render/LineRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -22,8 +23,8 @@ void LineRenderer::SetPositionCount(int count) {
     // Growing repeats the last position, which the box holds already; shrinking keeps the box until
     // less than half of the line it was made for is left.
     if (m_Positions.empty() || count * 2 < m_BoundsCount) m_BoundsCount = -1;
+    PositionsChangedFrom(std::min(count, PositionCount()));
     m_Positions.resize(static_cast<size_t>(count), fill);
-    m_Dirty = true;
 }
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
@@ -38,7 +39,7 @@ void LineRenderer::SetPosition(int index, const Vector3& position) {
         return;
     }
     m_Positions[static_cast<size_t>(index)] = position;
-    m_Dirty = true;
+    PositionsChangedFrom(index);
     if (m_BoundsCount >= 0) {
         m_BoundsMin = Vector3::Min(m_BoundsMin, position);
         m_BoundsMax = Vector3::Max(m_BoundsMax, position);
@@ -62,8 +63,14 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
                        this);
             return;
         }
+    // Only what differs from the line as it was is built again: a path set again with its start
+    // unchanged (a drawer that shows all its points every frame) costs what appending costs.
+    const size_t shared = std::min(positions.size(), m_Positions.size());
+    size_t same = 0;
+    while (same < shared && std::memcmp(&positions[same], &m_Positions[same], sizeof(Vector3)) == 0) ++same;
+    if (same == positions.size() && same == m_Positions.size()) return;
     m_Positions.assign(positions.begin(), positions.end());
-    m_Dirty = true;
+    PositionsChangedFrom(static_cast<int>(same));
     m_BoundsCount = -1;
 }
 
@@ -102,18 +109,39 @@ Vector3 LineRenderer::WorldPosition(int i) const {
     return GetTransform()->TransformPoint(p);
 }
 
+bool LineRenderer::LengthFree() const {
+    return m_WidthCurve.Keys().empty() && m_StartWidth == m_EndWidth && m_StartColor == m_EndColor &&
+           m_TextureMode == LineTextureMode::Tile;
+}
+
+LineRibbonChanges LineRenderer::TakeRibbonChanges() {
+    const uint32_t size = static_cast<uint32_t>(m_Ribbon.vertices.size());
+    LineRibbonChanges c{std::min(m_TakenBegin, size), std::min(m_TakenEnd, size)};
+    m_TakenBegin = m_TakenEnd = 0;
+    return c;
+}
+
 const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
     LineRibbon& r = m_Ribbon;
     const bool local = !m_UseWorldSpace && GetTransform();
     const Matrix4x4 toWorld = local ? GetTransform()->LocalToWorldMatrix() : Matrix4x4::Identity();
     const bool view = m_Alignment == LineAlignment::View;
-    if (!m_Dirty && (!local || toWorld == m_BuiltMatrix) && (!view || viewPosition == m_BuiltView)) return r;
+    const bool moved = (local && toWorld != m_BuiltMatrix) || (view && viewPosition != m_BuiltView);
+    if (!m_Dirty && !moved && m_ChangedFrom == INT_MAX) return r;
+
+    const int n = PositionCount();
+    // The first position whose vertices are written again: the one before the first change (its
+    // side and mitre follow the next position), or all of them.
+    int from = 0;
+    if (!m_Dirty && !moved && m_BuiltCount >= 2 && LengthFree()) from = std::max(0, std::min(m_ChangedFrom, n) - 1);
     m_Dirty = false;
+    m_ChangedFrom = INT_MAX;
+    m_BuiltCount = n;
     m_BuiltMatrix = toWorld;
     m_BuiltView = viewPosition;
 
-    const int n = PositionCount();
     if (n < 2) {
+        r.chunks.clear();
         r.vertices.clear();
         r.uv.clear();
         r.colors.clear();
@@ -121,21 +149,29 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
         return r;
     }
     const size_t count = static_cast<size_t>(n);
+    const size_t first = static_cast<size_t>(from);
     // Sizes only change when the point count does; the buffers keep their capacity.
     r.vertices.resize(count * 2);
     r.uv.resize(count * 2);
     r.colors.resize(count * 2);
     r.indices.resize((count - 1) * 6);
+    const size_t segments = count - 1, K = LineRibbon::kChunkSegments;
+    r.chunks.resize((segments + K - 1) / K);
     m_World.resize(count);
     m_Distances.resize(count);
+    m_Sides.resize(count);
+    const uint32_t written = static_cast<uint32_t>(first * 2);
+    m_TakenBegin = m_TakenBegin < m_TakenEnd ? std::min(m_TakenBegin, written) : written;
+    m_TakenEnd = static_cast<uint32_t>(count * 2);
 
     if (!local) {
-        std::copy(m_Positions.begin(), m_Positions.end(), m_World.begin());
+        std::copy(m_Positions.begin() + from, m_Positions.end(), m_World.begin() + from);
     } else {
-        for (size_t i = 0; i < count; ++i) m_World[i] = toWorld.MultiplyPoint3x4(m_Positions[i]);
+        for (size_t i = first; i < count; ++i) m_World[i] = toWorld.MultiplyPoint3x4(m_Positions[i]);
     }
-    m_Distances[0] = 0;
-    for (size_t i = 1; i < count; ++i) m_Distances[i] = m_Distances[i - 1] + Vector3::Distance(m_World[i - 1], m_World[i]);
+    if (first == 0) m_Distances[0] = 0;
+    for (size_t i = std::max<size_t>(first, 1); i < count; ++i)
+        m_Distances[i] = m_Distances[i - 1] + Vector3::Distance(m_World[i - 1], m_World[i]);
     const float total = m_Distances[count - 1];
     const bool ground = !view;
 
@@ -146,9 +182,9 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
         return Vector3::Cross((viewPosition - m_World[i]).Normalized(), d).Normalized();
     };
 
-    Vector3 lastSide = Vector3::Right();
-    Vector3 before = Vector3::Zero();
-    for (size_t i = 0; i < count; ++i) {
+    Vector3 lastSide = first > 0 ? m_Sides[first - 1] : Vector3::Right();
+    Vector3 before = first > 0 ? segmentSide(first - 1) : Vector3::Zero();
+    for (size_t i = first; i < count; ++i) {
         const Vector3 after = i + 1 < count ? segmentSide(i) : Vector3::Zero();
         Vector3 side = (before + after).Normalized();
         float miter = 1.0f;
@@ -161,6 +197,7 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
             miter = 1.0f / Mathf::Max(Vector3::Dot(side, ref), 0.5f);
         }
         lastSide = side;
+        m_Sides[i] = side;
         before = after;
 
         const float t = total > 0 ? m_Distances[i] / total : float(i) / float(count - 1);
@@ -184,6 +221,16 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
             tri[4] = l1;
             tri[5] = r1;
         }
+    }
+    // Every run holding a segment that touches a written vertex.
+    for (size_t c = (first > 0 ? first - 1 : 0) / K; c < r.chunks.size(); ++c) {
+        const size_t v0 = c * K * 2, v1 = std::min((c + 1) * K, segments) * 2 + 2;
+        Vector3 lo = r.vertices[v0], hi = lo;
+        for (size_t v = v0 + 1; v < v1; ++v) {
+            lo = Vector3::Min(lo, r.vertices[v]);
+            hi = Vector3::Max(hi, r.vertices[v]);
+        }
+        r.chunks[c] = fl::Bounds::FromMinMax(lo, hi);
     }
     return r;
 }

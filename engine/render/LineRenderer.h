@@ -3,6 +3,16 @@
 // backend only uploads and draws it. Alignment Ground, the default for this top-down game, lays the
 // ribbon flat, facing world up, so a path drawn on the ground keeps its width whatever the camera
 // angle; View turns it to face the camera.
+//
+// A path grows at its end while it is drawn and, turned round for the flight, shrinks at its end as
+// it is eaten. The ribbon is kept in step with such changes piece by piece: a vertex depends only on
+// its position, its two neighbours and its length along the line from position 0, so a change from
+// position k on rewrites the vertices from k - 1 on and nothing before. That holds while nothing
+// depends on the line's total length: one width (no curve), one colour and Tile texture mode.
+// Otherwise (and after any change of settings, of the transform of a local line, or of the view for
+// View alignment) the whole ribbon is built again. Both ways give the same vertices.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -10,6 +20,7 @@
 #include "engine/math/Curve.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/GpuSlot.h"
 #include "engine/render/Renderer.h"
 
 namespace fl {
@@ -23,6 +34,17 @@ struct LineRibbon {
     std::vector<Vector2> uv;        // u along the line, v 0 on the left edge, 1 on the right
     std::vector<Color> colors;
     std::vector<uint32_t> indices;  // three per triangle, wound clockwise seen from the facing side
+                                    // (segment i always has the same six, so they never change)
+    // Box around each run of kChunkSegments segments (the last run may be shorter), so a drawer can
+    // leave out the parts of a long line that are out of view.
+    static constexpr size_t kChunkSegments = 64;
+    std::vector<fl::Bounds> chunks;
+};
+
+// Vertices of the ribbon written since a drawer last took them: [begin, end).
+struct LineRibbonChanges {
+    uint32_t begin = 0, end = 0;
+    bool Empty() const { return begin >= end; }
 };
 
 class LineRenderer : public Renderer {
@@ -48,7 +70,8 @@ public:
     // Out-of-range indices log an error and change nothing.
     void SetPosition(int index, const Vector3& position);
     Vector3 GetPosition(int index) const;
-    // Replaces every position; the count follows the span.
+    // Replaces every position; the count follows the span. Counts as a change from the first
+    // position that differs (none when all are the same).
     void SetPositions(std::span<const Vector3> positions);
     // Copies up to out.size() positions; returns how many were copied.
     int GetPositions(std::span<Vector3> out) const;
@@ -115,6 +138,11 @@ public:
     // returns the last ribbon at once.
     const LineRibbon& BuildRibbon(const Vector3& viewPosition = Vector3::Zero());
     const LineRibbon& Ribbon() const { return m_Ribbon; }
+    // The vertices the builds wrote since the last call (within the current ribbon), for a drawer
+    // that keeps a copy of the ribbon on the GPU; the next call starts afresh.
+    LineRibbonChanges TakeRibbonChanges();
+    // Where the GL backend keeps its copy of the ribbon.
+    GpuSlot& Gpu() const { return m_Gpu; }
 
     // Around every position (world-space lines keep the box while the line shrinks by at most half or
     // gains points, so a line eaten one point per step costs O(1) per visibility test; the box may then
@@ -129,6 +157,9 @@ public:
 
 private:
     Vector3 WorldPosition(int i) const;
+    // True when no vertex depends on the line's total length (see the top of this file).
+    bool LengthFree() const;
+    void PositionsChangedFrom(int index) { m_ChangedFrom = std::min(m_ChangedFrom, index); }
 
     std::vector<Vector3> m_Positions;
     float m_StartWidth = 1.0f;
@@ -141,11 +172,16 @@ private:
     LineAlignment m_Alignment = LineAlignment::Ground;
     bool m_UseWorldSpace = true;
     LineRibbon m_Ribbon;
-    bool m_Dirty = true;      // something the ribbon depends on changed since it was built
+    bool m_Dirty = true;      // something the whole ribbon depends on changed since it was built
+    int m_ChangedFrom = INT_MAX;  // first position changed, added or removed since the last build
+    int m_BuiltCount = 0;         // positions of the last build
+    uint32_t m_TakenBegin = 0, m_TakenEnd = 0;  // vertices written since TakeRibbonChanges
+    mutable GpuSlot m_Gpu;
     Matrix4x4 m_BuiltMatrix;  // transform of the last build (local positions)
     Vector3 m_BuiltView;      // view position of the last build (View alignment)
     std::vector<Vector3> m_World;    // scratch: positions in world space
-    std::vector<float> m_Distances;  // scratch: length along the line at each position
+    std::vector<float> m_Distances;  // length along the line at each position, as last built
+    std::vector<Vector3> m_Sides;    // side vector of each position, as last built
     mutable Vector3 m_BoundsMin, m_BoundsMax;  // box around the positions (world-space lines)
     mutable int m_BoundsCount = -1;            // positions when the box was computed; -1: none
 };

@@ -140,6 +140,9 @@ TweenHandle TweenSystem::Start(TweenKind kind, Transform* target, const Vector3&
     } else {
         index = static_cast<uint32_t>(m_Slots.size());
         m_Slots.emplace_back();
+        // Every slot may come back to the free list at once; room now keeps the frame pass that
+        // returns them (Compact) off the heap.
+        if (m_Free.capacity() < m_Slots.size()) m_Free.reserve(m_Slots.capacity());
     }
     TweenSlot& s = m_Slots[index];
     s.target = target;

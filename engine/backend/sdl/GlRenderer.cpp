@@ -245,6 +245,24 @@ bool GlRenderer::EnsureProgram(int k) {
     return m_Programs[k] != nullptr;
 }
 
+// A vertex array over a new vertex and index buffer pair, laid out as GlVertex; left bound.
+void GlRenderer::MakeVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+}
+
 bool GlRenderer::Init() {
     Shutdown();
     m_Programs.clear();
@@ -259,20 +277,7 @@ bool GlRenderer::Init() {
         return false;
     }
 
-    glGenVertexArrays(1, &m_StreamVao);
-    glGenBuffers(1, &m_StreamVbo);
-    glGenBuffers(1, &m_StreamIbo);
-    glBindVertexArray(m_StreamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_StreamVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StreamIbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+    MakeVertexArray(m_StreamVao, m_StreamVbo, m_StreamIbo);
     glBindVertexArray(0);
     m_StreamVboBytes = m_StreamIboBytes = 0;
 
@@ -397,20 +402,7 @@ void GlRenderer::UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh) {
     }
 
     if (slot.handle == 0) {
-        glGenVertexArrays(1, &slot.handle);
-        glGenBuffers(1, &slot.handle2);
-        glGenBuffers(1, &slot.handle3);
-        glBindVertexArray(slot.handle);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.handle3);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, uv));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void*)offsetof(GlVertex, color));
+        MakeVertexArray(slot.handle, slot.handle2, slot.handle3);
     } else {
         glBindVertexArray(slot.handle);
         glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
@@ -420,6 +412,71 @@ void GlRenderer::UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh) {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     ++m_Stats.uploads;
+}
+
+void GlRenderer::DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonArrays& ribbon,
+                            std::span<const GlIndexRange> draw, const GlMaterial& material) {
+    const size_t n = ribbon.positions.size(), ni = ribbon.indices.size();
+    if (!m_Ready || !m_InPass || n == 0 || ni == 0) return;
+    if (slot.handle == 0) {
+        slot = GpuSlot{};
+        MakeVertexArray(slot.handle, slot.handle2, slot.handle3);
+        m_Uploads.push_back({Ref<Object>(const_cast<Object*>(owner)), owner != nullptr, &slot, false, slot.handle,
+                             slot.handle2, slot.handle3});
+    } else {
+        glBindVertexArray(slot.handle);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.handle2);
+    }
+
+    size_t begin = std::min<size_t>(ribbon.changedBegin, n), end = std::min<size_t>(ribbon.changedEnd, n);
+    if (n > slot.vertexRoom) {
+        // Room doubles, so a line drawn point by point moves its buffer O(log n) times.
+        slot.vertexRoom = static_cast<uint32_t>(std::max(n, size_t(slot.vertexRoom) * 2));
+        glBufferData(GL_ARRAY_BUFFER, slot.vertexRoom * sizeof(GlVertex), nullptr, GL_DYNAMIC_DRAW);
+        begin = 0;
+        end = n;
+    } else if (begin == 0 && end == n) {
+        // Everything is new: a fresh buffer, so no draw still reading the old one holds this up.
+        glBufferData(GL_ARRAY_BUFFER, slot.vertexRoom * sizeof(GlVertex), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (begin < end) {
+        m_MeshScratch.resize(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            GlVertex& v = m_MeshScratch[i - begin];
+            v.position = ribbon.positions[i];
+            v.normal = Vector3::Up();
+            v.uv = i < ribbon.uvs.size() ? ribbon.uvs[i] : Vector2{};
+            v.color = i < ribbon.colors.size() ? ribbon.colors[i] : Color::White();
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, begin * sizeof(GlVertex), (end - begin) * sizeof(GlVertex), m_MeshScratch.data());
+        m_Stats.ribbonVertices += static_cast<int>(end - begin);
+    }
+
+    // Segment i has the same six indices in every build, so those already sent stay good.
+    if (ni > slot.indexRoom) {
+        slot.indexRoom = static_cast<uint32_t>(std::max(ni, size_t(slot.indexRoom) * 2));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, slot.indexRoom * sizeof(uint32_t), nullptr, GL_DYNAMIC_DRAW);
+        slot.indexCount = 0;
+    }
+    if (ni > slot.indexCount) {
+        m_IndexScratch.resize(ni - slot.indexCount);
+        for (size_t i = slot.indexCount; i < ni; ++i)
+            m_IndexScratch[i - slot.indexCount] = ribbon.indices[i] < n ? ribbon.indices[i] : 0;
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, slot.indexCount * sizeof(uint32_t),
+                        m_IndexScratch.size() * sizeof(uint32_t), m_IndexScratch.data());
+        slot.indexCount = static_cast<uint32_t>(ni);
+    }
+    glBindVertexArray(0);
+
+    for (const GlIndexRange& range : draw) {
+        if (range.first >= ni || range.count == 0) continue;
+        Command& c = m_Commands.emplace_back();
+        c.material = material;
+        c.model = Matrix4x4::Identity();
+        c.vao = slot.handle;
+        c.firstIndex = range.first;
+        c.indexCount = static_cast<uint32_t>(std::min<size_t>(range.count, ni - range.first));
+    }
 }
 
 GlRenderer::Block GlRenderer::Reserve(size_t vertexCount, size_t indexCount) {

@@ -87,10 +87,26 @@ struct GlMeshArrays {
     std::span<const int> triangles;
 };
 
+// A line ribbon as the line renderer builds it: two vertices per position, six indices per segment,
+// and the vertices written since the GPU copy was last brought up to date.
+struct GlRibbonArrays {
+    std::span<const Vector3> positions;
+    std::span<const Vector2> uvs;
+    std::span<const Color> colors;
+    std::span<const uint32_t> indices;
+    uint32_t changedBegin = 0, changedEnd = 0;
+};
+
+// Indices [first, first + count) of a buffer kept on the GPU.
+struct GlIndexRange {
+    uint32_t first = 0, count = 0;
+};
+
 struct GlStats {
     int drawCalls = 0;
     int streamedVertices = 0;
     int uploads = 0;  // textures and meshes sent to the GPU this frame
+    int ribbonVertices = 0;  // line ribbon vertices sent to the GPU this frame
 };
 
 class GlRenderer {
@@ -116,7 +132,12 @@ public:
     // the GL copy is released after the owner is destroyed.
     void DrawMesh(GpuSlot& slot, uint32_t version, const Object* owner, const GlMeshArrays& mesh,
                   const Matrix4x4& model, const GlMaterial& material);
-    // Geometry made this frame (ribbons, sprites, particles, UI). Indices are relative to `vertices`.
+    // A line ribbon kept in `slot` (its owner is the line renderer) and updated in place: only the
+    // changed vertices and the indices of new segments are sent. Draws the index ranges given (the
+    // parts in view), in world space.
+    void DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonArrays& ribbon,
+                    std::span<const GlIndexRange> draw, const GlMaterial& material);
+    // Geometry made this frame (sprites, particles, UI). Indices are relative to `vertices`.
     void DrawStream(std::span<const GlVertex> vertices, std::span<const uint32_t> indices,
                     const Matrix4x4& model, const GlMaterial& material, const Rect* scissor = nullptr);
     // Room in the stream for a caller that builds vertices in place; indices relative to the block.
@@ -169,6 +190,7 @@ private:
     void Execute(const Command& c);
     void SweepUploads();
     void UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh);
+    static void MakeVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo);
 
     bool m_Ready = false;
     int m_Width = 0, m_Height = 0;

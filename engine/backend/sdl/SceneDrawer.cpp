@@ -233,18 +233,23 @@ void SceneDrawer::DrawRenderer(Renderer& r, const Camera& camera) {
 
 void SceneDrawer::DrawLine(LineRenderer& line, const Camera& camera, const GlMaterial& m) {
     const LineRibbon& ribbon = line.BuildRibbon(camera.GetTransform()->Position());
-    const size_t n = ribbon.vertices.size();
-    if (n == 0 || ribbon.indices.empty()) return;
-    GlRenderer::Block b = m_Renderer->Reserve(n, ribbon.indices.size());
-    for (size_t i = 0; i < n; ++i) {
-        GlVertex& v = b.vertices[i];
-        v.position = ribbon.vertices[i];
-        v.normal = Vector3::Up();
-        v.uv = i < ribbon.uv.size() ? ribbon.uv[i] : Vector2{};
-        v.color = i < ribbon.colors.size() ? ribbon.colors[i] : Color::White();
+    // The GPU copy takes only what the builds wrote since it was last drawn.
+    const LineRibbonChanges changes = line.TakeRibbonChanges();
+    if (ribbon.vertices.empty() || ribbon.indices.empty()) return;
+    const GlRibbonArrays arrays{ribbon.vertices, ribbon.uv, ribbon.colors, ribbon.indices, changes.begin, changes.end};
+    // One draw per stretch of runs in view: a long path mostly off screen costs only what is seen.
+    const Frustum frustum = camera.GetFrustum();
+    constexpr uint32_t kRunIndices = LineRibbon::kChunkSegments * 6;
+    m_LineRanges.clear();
+    for (size_t c = 0; c < ribbon.chunks.size(); ++c) {
+        if (!frustum.Intersects(ribbon.chunks[c])) continue;
+        const uint32_t first = static_cast<uint32_t>(c) * kRunIndices;
+        if (!m_LineRanges.empty() && m_LineRanges.back().first + m_LineRanges.back().count == first)
+            m_LineRanges.back().count += kRunIndices;
+        else
+            m_LineRanges.push_back({first, kRunIndices});
     }
-    for (size_t i = 0; i < ribbon.indices.size(); ++i) b.indices[i] = ribbon.indices[i] < n ? ribbon.indices[i] : 0;
-    m_Renderer->DrawReserved(n, ribbon.indices.size(), Matrix4x4::Identity(), m);
+    m_Renderer->DrawRibbon(line.Gpu(), &line, arrays, m_LineRanges, m);
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& ps, const Camera& camera, const GlMaterial& m) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 
@@ -49,6 +50,7 @@ private:
     };
     GlRenderer* m_Renderer = nullptr;
     std::vector<Sorted> m_Sorted;
+    std::vector<GlIndexRange> m_LineRanges;  // scratch: the parts of a line in view
     int m_Frame = 0;
 };
 

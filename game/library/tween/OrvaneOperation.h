@@ -197,7 +197,7 @@ protected:
         if (op->delay > 0.0f) co_await fl::WaitSeconds{op->delay};
         typename Op::Run run = op->MakeRun();
         if (!ValueStep<Op>(&run)) co_return;
-        co_await fl::StepEachFrame::Packed(&ValueStep<Op>, run);
+        co_await fl::StepEachFrame::Packed(&ValueStep<Op>, run, run.cell, run.target);
         if (run.lost || Lost(*op)) co_return;
         op->Finish();
         if (op->OnComplete) op->OnComplete();

@@ -280,4 +280,133 @@ TEST_F(RoutineTest, AStepThatStopsOrThrowsEndsItsRoutineWithoutGoingOn) {
     }
 }
 
+// The packed form: the scheduler steps its own copy of the state and hands it back at the end.
+struct Counted {
+    char name;
+    int calls;
+    int limit;
+    const RoutineHandle* stop = nullptr;  // stopped from inside the step on its second call
+    bool stopAll = false;   // on its second call, stops every routine there is
+    static bool Call(void* c) {
+        auto& s = *static_cast<Counted*>(c);
+        ++s.calls;
+        g_Log.push_back(std::string(1, s.name) + std::to_string(Time::FrameCount()));
+        if (s.calls == 2 && s.stop) Engine::Get().Routines().Stop(*s.stop);
+        if (s.calls == 2 && s.stopAll) Engine::Get().Routines().StopEverything();
+        return s.calls < s.limit;
+    }
+};
+
+// Waits `frames` frames, then takes two stepping phases of `limit` calls each.
+Routine PackedPhases(Counted state, int frames, bool* destroyed) {
+    Guard g{destroyed};
+    for (int i = 0; i < frames; ++i) co_await WaitNextFrame{};
+    for (int phase = 0; phase < 2; ++phase) {
+        state.calls = 0;
+        co_await StepEachFrame::Packed(&Counted::Call, state);
+        // The copy came back: this frame's state saw every call.
+        g_Log.push_back(std::string(1, state.name) + ".phase" + std::to_string(state.calls));
+    }
+}
+
+// Starts a stepping routine from its frame update, before that frame's routine pass.
+class TickStarter : public Behaviour {
+    FL_OBJECT(TickStarter, Behaviour)
+public:
+    bool started = false;
+    bool destroyed = false;
+    void Tick() override {
+        if (started) return;
+        started = true;
+        g_Log.push_back("tick" + std::to_string(Time::FrameCount()));
+        StartRoutine(PackedPhases(Counted{'T', 0, 100}, 0, &destroyed));
+    }
+};
+FL_REGISTER(TickStarter)
+
+TEST_F(RoutineTest, AStepBegunBeforeTheFramePassFirstStepsInTheNextFrame) {
+    Make("starter")->AddComponent<TickStarter>();
+    g_Log.clear();
+    Step(3);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"tick1", "T2", "T3"}));
+}
+
+TEST_F(RoutineTest, APackedStepRunsOnItsOwnCopyAndHandsItBackInItsTurn) {
+    bool d1 = false, d2 = false;
+    host->StartRoutine(PackedPhases(Counted{'P', 0, 2}, 0, &d1));
+    host->StartRoutine(host->Ticking("A", 3));
+    host->StartRoutine(PackedPhases(Counted{'Q', 0, 1}, 0, &d2));
+    g_Log.clear();
+    Step(4);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"P1", "A1", "Q1", "Q.phase1", "P2", "P.phase2", "A2", "Q2",
+                                               "Q.phase1", "P3", "A.end", "P4", "P.phase2"}));
+    EXPECT_TRUE(d1 && d2);
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, StepsThatBeginLateOrAreStoppedMidPassKeepStartOrder) {
+    // K and L start first but begin stepping later; K then steps before the others. On its second
+    // call M stops N, later in the same pass, which then does not step; O stops L, whose step was
+    // begun earlier in that pass and has not run yet.
+    bool dk = false, dl = false, dm = false, dn = false, dO = false;
+    host->StartRoutine(PackedPhases(Counted{'K', 0, 100}, 1, &dk));
+    RoutineHandle l = host->StartRoutine(PackedPhases(Counted{'L', 0, 100}, 2, &dl));
+    RoutineHandle n;
+    Counted m{'M', 0, 100}, o{'O', 0, 100};
+    m.stop = &n;
+    o.stop = &l;
+    host->StartRoutine(PackedPhases(m, 0, &dm));
+    n = host->StartRoutine(PackedPhases(Counted{'N', 0, 100}, 0, &dn));
+    host->StartRoutine(PackedPhases(o, 0, &dO));
+    g_Log.clear();
+    Step(3);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"M1", "N1", "O1", "K2", "M2", "O2", "K3", "M3", "O3"}));
+    EXPECT_FALSE(n.IsRunning());
+    EXPECT_FALSE(l.IsRunning());
+    EXPECT_TRUE(dn && dl);
+    EXPECT_FALSE(dk || dm || dO);
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 3u);
+    host->StopAllRoutines();  // their guards point at this test's locals
+}
+
+TEST_F(RoutineTest, StoppingEveryRoutineFromInsideAStepEndsThemAllOnce) {
+    bool d1 = false, d2 = false, d3 = false;
+    host->StartRoutine(PackedPhases(Counted{'A', 0, 100}, 0, &d1));
+    Counted b{'B', 0, 100};
+    b.stopAll = true;
+    host->StartRoutine(PackedPhases(b, 0, &d2));
+    host->StartRoutine(PackedPhases(Counted{'C', 0, 100}, 0, &d3));
+    host->StartRoutine(host->Forever(&destroyed));
+    g_Log.clear();
+    Step(3);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"A1", "B1", "C1", "A2", "B2"}));
+    EXPECT_TRUE(d1 && d2 && d3 && destroyed);
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, ManyStepsStartedAndStoppedInOneFrameLeaveTheRestInOrder) {
+    // Enough that ended entries are swept from the middle while new ones join behind them.
+    std::vector<RoutineHandle> handles;
+    bool sink = false;
+    for (int i = 0; i < 300; ++i)
+        handles.push_back(host->StartRoutine(PackedPhases(Counted{char('a' + i % 26), 0, 1000}, i % 3, &sink)));
+    for (int i = 0; i < 300; i += 2) host->StopRoutine(handles[i]);
+    Step(3);
+    for (int i = 0; i < 300; i += 4) host->StopRoutine(handles[i + 1]);
+    for (int i = 0; i < 50; ++i) handles.push_back(host->StartRoutine(PackedPhases(Counted{'z', 0, 1000}, 1, &sink)));
+    g_Log.clear();
+    Step(2);
+    // Each frame: the survivors (odd ones not stopped again), then the 50 new ones, in start order.
+    std::vector<std::string> expected;
+    for (int frame = 0; frame < 2; ++frame) {
+        const std::string f = std::to_string(Time::FrameCount() - 1 + frame);
+        for (int i = 3; i < 300; i += 4) expected.push_back(std::string(1, char('a' + i % 26)) + f);
+        if (frame == 1)
+            for (int i = 0; i < 50; ++i) expected.push_back("z" + f);
+    }
+    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 75u + 50u);
+    host->StopAllRoutines();  // their guards point at this test's locals
+}
+
 }  // namespace fl::test

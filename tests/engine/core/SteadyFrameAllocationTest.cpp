@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Register.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/tween/Tween.h"
@@ -194,6 +196,64 @@ TEST_F(SteadyFrameAllocationTest, UiFrameAllocatesNothing) {
     EXPECT_GT(clicks, 10);
     AudioDevice::SetEnabled(true);
     Screen::ResetToDefaults();
+}
+
+// Starts short routines every frame: one waits a frame, one runs a child and waits for it, one
+// (a larger frame) waits a few seconds' tenths. Their frames come and go all the time.
+class RoutineStarter : public Behaviour {
+    FL_OBJECT(RoutineStarter, Behaviour)
+public:
+    int ended = 0;
+    void Tick() override {
+        StartRoutine(OneFrame());
+        StartRoutine(WithChild());
+        if (Time::FrameCount() % 3 == 0) StartRoutine(Larger(Time::FrameCount()));
+    }
+
+private:
+    Routine OneFrame() {
+        co_await WaitNextFrame{};
+        ++ended;
+    }
+    Routine Child() {
+        co_await WaitNextFrame{};
+        co_await WaitNextFrame{};
+    }
+    Routine WithChild() {
+        co_await Child();
+        ++ended;
+    }
+    Routine Larger(int seed) {
+        float samples[48] = {};  // lives across the wait, so the frame is larger
+        for (int i = 0; i < 48; ++i) samples[i] = float(seed + i);
+        co_await WaitSeconds{0.1};
+        float sum = 0;
+        for (float v : samples) sum += v;
+        if (sum > 0) ++ended;
+    }
+};
+FL_REGISTER(RoutineStarter)
+
+TEST_F(SteadyFrameAllocationTest, RoutinesStartedAndEndedEveryFrameAllocateNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    std::vector<RoutineStarter*> starters;
+    for (int i = 0; i < 10; ++i) starters.push_back(Make("Starter")->AddComponent<RoutineStarter>());
+    Step(60, 0.02f);  // warm up: ended frames wait for the next routines of their size
+    const size_t running = Engine::Get().Routines().RunningCount();
+
+    int endedBefore = 0;
+    for (RoutineStarter* s : starters) endedBefore += s->ended;
+    g_Allocations = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        g_Counting = true;
+        Engine::Get().Step(0.02f);
+        g_Counting = false;
+    }
+    EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations in 300 frames starting and ending routines";
+    int ended = 0;
+    for (RoutineStarter* s : starters) ended += s->ended;
+    EXPECT_GE(ended - endedBefore, 10 * 300 * 2);  // they really came and went
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), running);
 }
 
 TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/LineRenderer.h"
 #include "support/EngineTest.h"
+#include "support/RibbonCheck.h"
 
 namespace fl {
 namespace {
+
+using test::SameAsFreshBuild;
 
 class LineRendererTest : public test::EngineTest {
 protected:
@@ -155,6 +161,155 @@ TEST_F(LineRendererTest, BoundsHoldEveryPositionWhileTheLineGrowsAndShrinks) {
     EXPECT_EQ(line->Bounds().Min(), Vector3(0, 0, 0));
     line->SetPosition(1, {-2, 0, 0});
     EXPECT_EQ(line->Bounds().Min(), Vector3(-2, 0, 0));
+}
+
+// Paths: a wave with runs of evenly spaced points as densifying leaves them, and one with
+// coincident points, a U-turn and a sharp corner (the joints that fall back on an earlier side).
+std::vector<Vector3> Wave(int n) {
+    std::vector<Vector3> p;
+    for (int i = 0; i < n; ++i) p.push_back({std::sin(float(i / 3) * 0.7f) * 2 + float(i % 3) * 0.1f, 0.05f, float(i) * 0.1f});
+    return p;
+}
+std::vector<Vector3> Awkward(int n) {
+    std::vector<Vector3> p;
+    for (int i = 0; i < n; ++i) {
+        const float x = float(i % 4 == 3 ? i - 1 : i) * 0.2f;  // every fourth repeats the one before
+        p.push_back({i % 10 < 5 ? x : -x, 0, float(i / 10)});  // turns back every five
+    }
+    return p;
+}
+
+struct RibbonCase {
+    const char* name;
+    std::function<void(LineRenderer&)> settings;
+    std::vector<Vector3> (*path)(int);
+};
+
+// Grows, shrinks and edits the line the ways drawing and flying do, building after each change, and
+// checks every ribbon against a whole build of the same line.
+TEST_F(LineRendererTest, UpdatesInPlaceGiveTheRibbonOfAWholeBuild) {
+    const RibbonCase cases[] = {
+        {"one width, one colour, tiled", [](LineRenderer& l) { l.SetWidth(0.3f); l.SetTextureMode(LineTextureMode::Tile); }, Wave},
+        {"awkward joints, tiled", [](LineRenderer& l) { l.SetTextureMode(LineTextureMode::Tile); }, Awkward},
+        {"stretched texture", [](LineRenderer& l) { l.SetWidth(0.3f); }, Wave},
+        {"widths and colours from start to end",
+         [](LineRenderer& l) {
+             l.SetTextureMode(LineTextureMode::Tile);
+             l.SetStartWidth(0.5f);
+             l.SetEndWidth(0.1f);
+             l.SetStartColor(Color::Red());
+             l.SetEndColor(Color::Blue());
+         },
+         Wave},
+        {"width curve", [](LineRenderer& l) { l.SetTextureMode(LineTextureMode::Tile); l.SetWidthCurve(Curve::Linear(0, 1, 1, 0.2f)); }, Awkward},
+        {"facing the view", [](LineRenderer& l) { l.SetTextureMode(LineTextureMode::Tile); l.SetAlignment(LineAlignment::View); }, Wave},
+        {"local positions",
+         [](LineRenderer& l) {
+             l.SetTextureMode(LineTextureMode::Tile);
+             l.SetUseWorldSpace(false);
+             l.GetTransform()->SetPosition({3, 1, -2});
+             l.GetTransform()->SetEulerAngles({0, 30, 0});
+         },
+         Awkward},
+    };
+    const Vector3 view{1, 12, -6};
+    for (const RibbonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* l = Make(c.name)->AddComponent<LineRenderer>();
+        c.settings(*l);
+        const std::vector<Vector3> path = c.path(300);
+        // Drawing: one point more per frame.
+        for (int i = 0; i < 150; ++i) {
+            l->SetPositionCount(i + 1);
+            l->SetPosition(i, path[size_t(i)]);
+            if (i % 7 == 0 || i < 4) {
+                ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "appending";
+            }
+        }
+        ASSERT_TRUE(SameAsFreshBuild(*l, view));
+        // Eaten from the end, one point per step, down to nothing.
+        for (int n = 149; n >= 0; --n) {
+            l->SetPositionCount(n);
+            if (n % 5 == 0 || n < 4) {
+                ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "eating";
+            }
+        }
+        EXPECT_TRUE(l->BuildRibbon(view).vertices.empty());
+        // Appending after eating, a few points in one go, then a point moved in the middle.
+        l->SetPositions(std::vector<Vector3>(path.begin(), path.begin() + 80));
+        ASSERT_TRUE(SameAsFreshBuild(*l, view));
+        l->SetPositionCount(40);
+        ASSERT_TRUE(SameAsFreshBuild(*l, view));
+        l->SetPositionCount(43);
+        for (int i = 40; i < 43; ++i) l->SetPosition(i, path[size_t(i) + 100]);
+        ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "appending after eating";
+        l->SetPosition(20, {5, 0, 5});
+        ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "a point moved";
+        std::vector<Vector3> again(l->Positions().begin(), l->Positions().begin() + 30);
+        again.insert(again.end(), path.begin() + 200, path.begin() + 220);
+        l->SetPositions(again);
+        ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "set again with its start kept";
+        l->SetPositionCount(1);
+        l->SetPositionCount(2);
+        ASSERT_TRUE(SameAsFreshBuild(*l, view)) << "from one point";
+        Engine::Get().Reset();
+    }
+}
+
+// What a drawer has to send again: only the tail while the line grows or is eaten at its end, the
+// whole ribbon when something every vertex depends on changes.
+TEST_F(LineRendererTest, OnlyTheTailIsWrittenAgainWhileTheLineGrowsOrShrinks) {
+    line->SetWidth(0.3f);
+    line->SetTextureMode(LineTextureMode::Tile);
+    line->SetPositions(Wave(200));
+    line->BuildRibbon();
+    LineRibbonChanges c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 0u);
+    EXPECT_EQ(c.end, 400u);
+    EXPECT_TRUE(line->TakeRibbonChanges().Empty());
+
+    line->SetPositionCount(199);  // eaten: the new last position loses its next segment
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 396u);
+    EXPECT_EQ(c.end, 398u);
+    line->SetPositionCount(200);  // appended: the old last position gains one
+    line->SetPosition(199, {0, 0, 30});
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 396u);
+    EXPECT_EQ(c.end, 400u);
+    // Two builds before the drawer looks: it gets both.
+    line->SetPositionCount(150);
+    line->BuildRibbon();
+    line->SetPosition(100, {1, 0, 1});
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 198u);
+    EXPECT_EQ(c.end, 300u);
+
+    // Set whole again with its start kept: written from the first position that differs.
+    std::vector<Vector3> again = line->Positions();
+    again[120] = {2, 0, 2};
+    again.push_back({3, 0, 3});
+    line->SetPositions(again);
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 238u);
+    EXPECT_EQ(c.end, 302u);
+    line->SetPositions(again);
+    line->BuildRibbon();
+    EXPECT_TRUE(line->TakeRibbonChanges().Empty()) << "the same positions again";
+
+    // The texture stretched over the whole length: every u moves with the length.
+    line->SetTextureMode(LineTextureMode::Stretch);
+    line->BuildRibbon();
+    line->TakeRibbonChanges();
+    line->SetPositionCount(149);
+    line->BuildRibbon();
+    c = line->TakeRibbonChanges();
+    EXPECT_EQ(c.begin, 0u);
+    EXPECT_EQ(c.end, 298u);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/ComponentSearch.h"
 #include "engine/math/Color.h"
 #include "engine/render/LineRenderer.h"
 #include "support/EngineTest.h"
+#include "support/RibbonCheck.h"
 
 namespace {
 
@@ -83,6 +85,47 @@ TEST_F(FlightLineTest, EatingTheFrontDropsTheLastPositionOfATurnedLine) {
     EXPECT_EQ(Positions(*m_Renderer), (std::vector<Vector3>{P(6), P(5)}));
     FlightLine::Clear(m_Renderer);
     EXPECT_EQ(m_Renderer->PositionCount(), 0);
+}
+
+// Drawn point by point, densified, turned round and eaten to the end as the game does it: after
+// every step the ribbon is the one a whole build of the line gives, and only its end was written.
+TEST_F(FlightLineTest, TheRibbonFollowsDrawingAndFlightInPlace) {
+    m_Renderer->SetWidth(0.3f);
+    m_Renderer->SetTextureMode(fl::LineTextureMode::Tile);
+    auto written = [this] {
+        m_Renderer->BuildRibbon();
+        const fl::LineRibbonChanges c = m_Renderer->TakeRibbonChanges();
+        return c.end - c.begin;
+    };
+    FlightLine line;
+    PointList points;
+    for (int i = 0; i < 60; ++i) {
+        points.Add({std::sin(float(i) * 0.3f) * 3, 0.05f, float(i) * 0.5f});
+        line.Append(m_Renderer, points);
+        ASSERT_TRUE(fl::test::SameAsFreshBuild(*m_Renderer, {})) << "drawing";
+        const uint32_t n = written();
+        if (i >= 2) {
+            EXPECT_LE(n, 4u) << i;
+        }
+    }
+    // Densified: two points between every two, as the smoothing factor of the template asks.
+    std::vector<Vector3> dense;
+    for (int i = 0; i + 1 < points.Count(); ++i)
+        for (int j = 0; j < 3; ++j) dense.push_back(Vector3::Lerp(points[i], points[i + 1], float(j) / 3.0f));
+    dense.push_back(points.Back());
+    points.Swap(dense);
+    line.Replace(m_Renderer, points);
+    ASSERT_TRUE(fl::test::SameAsFreshBuild(*m_Renderer, {})) << "densified";
+    line.TurnForFlight(m_Renderer, points);
+    ASSERT_TRUE(fl::test::SameAsFreshBuild(*m_Renderer, {})) << "turned";
+    written();
+    while (!points.Empty()) {
+        points.RemoveAt(0);
+        line.EatFront(m_Renderer, points);
+        ASSERT_TRUE(fl::test::SameAsFreshBuild(*m_Renderer, {})) << points.Count() << " left";
+        EXPECT_LE(written(), 2u);
+    }
+    EXPECT_TRUE(m_Renderer->BuildRibbon().vertices.empty());
 }
 
 TEST_F(FlightLineTest, WithoutARendererTheLineStillTurns) {

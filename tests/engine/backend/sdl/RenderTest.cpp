@@ -446,6 +446,52 @@ TEST_F(RenderTest, LineTexturesStretchOrTile) {
     EXPECT_TRUE(Near(pic.At(right), Color::Red())) << Describe(pic.At(right));
 }
 
+// The GPU keeps each line's ribbon and takes only what changed: a line grown and eaten over many
+// frames (partly out of view, so some of its runs are left out) draws what a new line of the same
+// points draws.
+TEST_F(RenderTest, ALineChangedInPlaceDrawsLikeANewOne) {
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 10, 0});
+    cam->GetTransform()->SetEulerAngles({90, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(4);
+    camera->SetBackgroundColor(Color::Black());
+    std::vector<Vector3> path;
+    for (int i = 0; i < 600; ++i) path.push_back({std::sin(float(i) * 0.05f) * 2.5f, 0, float(i) * 0.03f - 6});
+    auto setUp = [](LineRenderer& l) {
+        l.SetWidth(0.2f);
+        l.SetTextureMode(LineTextureMode::Tile);
+        l.SetStartColor(Color::Green());
+        l.SetEndColor(Color::Green());
+    };
+    auto* line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+    setUp(*line);
+    for (int i = 0; i < 400; ++i) {
+        line->SetPositionCount(i + 1);
+        line->SetPosition(i, path[size_t(i)]);
+        if (i % 10 == 0) Render(1);
+    }
+    for (int n = 400; n > 250; --n) {
+        line->SetPositionCount(n);
+        if (n % 10 == 0) Render(1);
+    }
+    line->SetPositionCount(300);
+    for (int i = 250; i < 300; ++i) line->SetPosition(i, path[size_t(i) + 200]);
+    const Picture changed = Render(1);
+    int lit = 0;
+    for (int y = 0; y < changed.height; ++y)
+        for (int x = 0; x < changed.width; ++x) lit += changed.At(x, y).g > 0.5f;
+    EXPECT_GT(lit, 2000);
+
+    line->GetSceneObject()->SetActive(false);
+    auto* fresh = SceneObject::Create("Fresh")->AddComponent<LineRenderer>();
+    setUp(*fresh);
+    fresh->SetPositions(line->Positions());
+    const Picture whole = Render(1);
+    EXPECT_TRUE(changed.rgba == whole.rgba);
+}
+
 TEST_F(MaterialRenderTest, AlphaGradientsFadeAcrossTheQuad) {
     MeshRenderer* r = MakeQuad("Brenic/Sprites/LinearAlphaGradient");
     r->SharedMaterial()->SetColor(Color::White());
