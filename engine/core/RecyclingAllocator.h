@@ -8,6 +8,17 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FL_RECYCLE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FL_RECYCLE_BLOCKS 0
+#endif
+#endif
+#ifndef FL_RECYCLE_BLOCKS
+#define FL_RECYCLE_BLOCKS 1
+#endif
+
 namespace fl {
 
 namespace detail {
@@ -15,6 +26,8 @@ namespace detail {
 class BlockCache {
 public:
     static void* Take(std::size_t bytes) {
+        // Under the address sanitiser every block comes from the heap, so a use after free is caught.
+        if (!FL_RECYCLE_BLOCKS) return ::operator new(bytes);
         const std::size_t size = Rounded(bytes);
         {
             std::lock_guard lock(Mutex());
@@ -29,6 +42,10 @@ public:
     }
     static void Give(void* p, std::size_t bytes) noexcept {
         if (!p) return;
+        if (!FL_RECYCLE_BLOCKS) {
+            ::operator delete(p);
+            return;
+        }
         const std::size_t size = Rounded(bytes);
         std::lock_guard lock(Mutex());
         Bucket* spare = nullptr;
