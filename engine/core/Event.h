@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/RecyclingAllocator.h"
+
 namespace fl {
 
 using HandlerToken = uint64_t;
@@ -146,8 +148,9 @@ private:
         return next++;
     }
 
-    // A deque keeps handlers in place while one of them adds another during a raise.
-    std::deque<Handler> m_Handlers;
+    // A deque keeps handlers in place while one of them adds another during a raise; its nodes are
+    // recycled, as screens subscribe and leave every level.
+    std::deque<Handler, RecyclingAllocator<Handler>> m_Handlers;
     int m_Depth = 0;
     bool m_HasRemoved = false;
 };

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
@@ -32,6 +33,12 @@ bool Usable(const Transform* target, const char* function) {
     return false;
 }
 
+// Operations are made and dropped every few frames: their blocks are recycled.
+template <class Op, class... Args>
+std::shared_ptr<Op> Make(Args&&... args) {
+    return std::allocate_shared<Op>(fl::RecyclingAllocator<Op>(), std::forward<Args>(args)...);
+}
+
 template <class Op>
 RoutineHandle Start(const std::shared_ptr<Op>& op) {
     return CoroutineInstance::Instance()->StartRoutine(op->Execute());
@@ -40,14 +47,14 @@ RoutineHandle Start(const std::shared_ptr<Op>& op) {
 template <class Op, class... Args>
 RoutineHandle Build(const char* function, Transform* target, Args&&... args) {
     if (!Usable(target, function)) return {};
-    return Start(std::make_shared<Op>(target, std::forward<Args>(args)...));
+    return Start(Make<Op>(target, std::forward<Args>(args)...));
 }
 
 // Builds, then replaces the captured start value before the routine starts.
 template <class Op, class Value, class... Args>
 RoutineHandle BuildFrom(const char* function, Transform* target, const Value& start, Args&&... args) {
     if (!Usable(target, function)) return {};
-    auto op = std::make_shared<Op>(target, std::forward<Args>(args)...);
+    auto op = Make<Op>(target, std::forward<Args>(args)...);
     op->startValue = start;
     return Start(op);
 }
@@ -71,8 +78,8 @@ RoutineHandle BuildUi(const char* function, Transform* target, const std::option
     fl::RectTransform* rect = UiElement(target, function);
     if (!rect) return {};
     std::shared_ptr<Op> op;
-    if constexpr (std::is_same_v<Op, A::PositionUI>) op = std::make_shared<Op>(rect, std::forward<Args>(args)...);
-    else op = std::make_shared<Op>(rect->GetTransform(), std::forward<Args>(args)...);
+    if constexpr (std::is_same_v<Op, A::PositionUI>) op = Make<Op>(rect, std::forward<Args>(args)...);
+    else op = Make<Op>(rect->GetTransform(), std::forward<Args>(args)...);
     if (start) op->startValue = *start;
     return Start(op);
 }
@@ -100,11 +107,11 @@ RoutineHandle StartColorImage(const ImageTarget& found, const fl::Color* start, 
                               float delay, OrvaneTools::EaseMethod ease, OrvaneTools::Callback onComplete) {
     std::shared_ptr<A::ColorImageUI> op;
     if (found.image)
-        op = std::make_shared<A::ColorImageUI>(found.image, end, duration, delay, std::move(ease), std::move(onComplete));
+        op = Make<A::ColorImageUI>(found.image, end, duration, delay, std::move(ease), std::move(onComplete));
     else if (found.sprite)
-        op = std::make_shared<A::ColorImageUI>(found.sprite, end, duration, delay, std::move(ease), std::move(onComplete));
+        op = Make<A::ColorImageUI>(found.sprite, end, duration, delay, std::move(ease), std::move(onComplete));
     else
-        op = std::make_shared<A::ColorImageUI>(found.text, end, duration, delay, std::move(ease), std::move(onComplete));
+        op = Make<A::ColorImageUI>(found.text, end, duration, delay, std::move(ease), std::move(onComplete));
     if (start) op->startValue = *start;
     return Start(op);
 }
@@ -122,7 +129,7 @@ RoutineHandle BounceFrom0Impl(const char* function, Transform* target, const Vec
                               float duration1, float duration2, float delay, OrvaneTools::EaseMethod ease,
                               OrvaneTools::Callback onComplete, bool activate) {
     if (!Usable(target, function)) return {};
-    auto op = std::make_shared<A::Bounce>(target, value1, value2, duration1, duration2, delay, std::move(ease),
+    auto op = Make<A::Bounce>(target, value1, value2, duration1, duration2, delay, std::move(ease),
                                           std::move(onComplete), true);
     fl::SceneObject* object = target->GetSceneObject();
     if (activate && !object->ActiveSelf()) object->SetActive(true);
@@ -397,8 +404,8 @@ RoutineHandle OrvaneTools::GradientImageUI(Transform* target, const Gradient& gr
     const ImageTarget found = FindImage(target, "GradientImageUI", false);
     if (!found) return {};
     if (found.image)
-        return Start(std::make_shared<A::GradientUI>(found.image, gradient, gradientType, delay, std::move(onComplete)));
-    return Start(std::make_shared<A::GradientUI>(found.sprite, gradient, gradientType, delay, std::move(onComplete)));
+        return Start(Make<A::GradientUI>(found.image, gradient, gradientType, delay, std::move(onComplete)));
+    return Start(Make<A::GradientUI>(found.sprite, gradient, gradientType, delay, std::move(onComplete)));
 }
 fl::Material* OrvaneTools::GradientMaterialCreator(const Gradient& gradient, GradientType gradientType) {
     return A::GradientCreator(gradient, gradientType).ExecuteReturn();
@@ -418,7 +425,7 @@ RoutineHandle OrvaneTools::FillImageUI(Transform* target, float startValue, floa
         fl::Log::Error(kNotImage);
         return {};
     }
-    return Start(std::make_shared<A::FillImageUI>(image, startValue, endValue, duration, delay, std::move(_easeMethod),
+    return Start(Make<A::FillImageUI>(image, startValue, endValue, duration, delay, std::move(_easeMethod),
                                                   std::move(onComplete)));
 }
 RoutineHandle OrvaneTools::Interp(std::function<void(float)> callBack, float startValue, float endValue,
@@ -427,7 +434,7 @@ RoutineHandle OrvaneTools::Interp(std::function<void(float)> callBack, float sta
         fl::Log::Error("OrvaneTools.Interp: the callback is none; nothing is started");
         return {};
     }
-    return Start(std::make_shared<A::Interpolation>(startValue, endValue, duration, delay, std::move(callBack),
+    return Start(Make<A::Interpolation>(startValue, endValue, duration, delay, std::move(callBack),
                                                     std::move(_easeMethod), std::move(onComplete)));
 }
 

@@ -104,6 +104,39 @@ TEST_F(TweenAllocation, SteadyStepsOfEveryUiAndColourOperationAllocateNothing) {
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), 9u);
 }
 
+// The end screen's intros and the money label start these every level end and every coin: once one
+// of each has run, starting them again allocates nothing (operations and frames are recycled).
+TEST_F(TweenAllocation, StartingTheShortOperationsAgainAllocatesNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    SceneObject* panel = Make("Panel");
+    panel->AddComponent<Image>();
+    Transform* icon = Make("Icon")->GetTransform();
+    float counted = 0;
+    int done = 0;
+    Prime(0.02f);
+    auto round = [&] {
+        OrvaneTools::Scale(target, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 0.1f, 0.02f, &Easing::EaseOutBack);
+        OrvaneTools::ColorImageUI(panel->GetTransform(), Color::Clear(), Color::Red(), 0.1f);
+        OrvaneTools::Interp([&counted](float v) { counted = v; }, 0, 5, 0.1f, 0, &Easing::EaseOutQuad,
+                            [&done] { ++done; });
+        OrvaneTools::Bounce(icon, {1.25f, 1.25f, 1.25f}, {1, 1, 1}, 0.04f, 0.06f);
+        for (int i = 0; i < 10; ++i) Engine::Get().Step(0.02f);
+    };
+    // Warm-up: the scheduler's pass lists reach their size in the first rounds.
+    for (int r = 0; r < 3; ++r) round();
+    g_Allocations = 0;
+    for (int r = 0; r < 5; ++r) {
+        g_Counting = true;
+        round();
+        g_Counting = false;
+    }
+    EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations in 5 rounds of starting and finishing operations";
+    EXPECT_EQ(done, 8);
+    EXPECT_FLOAT_EQ(counted, 5.0f);
+    ExpectVec(target->LocalScale(), {1, 1, 1});
+    EXPECT_EQ(Engine::Get().Routines().RunningCount(), 0u);
+}
+
 TEST_F(TweenAllocation, TheCounterSeesAllocations) {
     if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
     g_Allocations = 0;
