@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -51,72 +52,18 @@ void Routine::promise_type::unhandled_exception() {
 // ---- frame recycling ----
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycleFrames = false;  // the sanitiser sees every frame's use after its end
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycleFrames = false;
-#else
-constexpr bool kRecycleFrames = true;
-#endif
-#else
-constexpr bool kRecycleFrames = true;
-#endif
-
-// Ended frames wait here for the next routine of their size class (64-byte steps up to 1 KiB), up to
-// 4 MiB in all: enough that ten thousand routines ending at once each cost the same. Only the first
-// thread that starts a routine (the main thread) keeps them; frames are plain operator-new blocks, so
-// any thread may free one.
-constexpr size_t kFrameStep = 64;
-constexpr size_t kFrameClasses = 16;
-constexpr size_t kKeptBytes = size_t{4} << 20;
-struct FreeFrame {
-    FreeFrame* next;
-};
-struct FramePool {
-    FreeFrame* heads[kFrameClasses] = {};
-    size_t keptBytes = 0;
-    std::atomic<const void*> owner{nullptr};  // a thread-local's address stands for the thread
-};
-// Constant-initialised and never destroyed, so frames ended during static destruction still
-// find it; what it holds at exit stays reachable from it.
-constinit FramePool g_Frames;
-
-size_t FrameClass(size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
-
-bool OnPoolThread() {
-    static thread_local char marker;
-    const void* owner = g_Frames.owner.load(std::memory_order_relaxed);
-    if (!owner && g_Frames.owner.compare_exchange_strong(owner, &marker)) return true;
-    return owner == &marker;
-}
+// Ended frames wait here for the next routine of their size, up to 4 MiB in all: enough that ten
+// thousand routines ending at once each cost the same. A few of each small size are laid in at
+// the first routine, so the first shake or bounce of a session takes none from the heap.
+constinit LastingBlockPool g_Frames({.keptBytes = std::size_t{4} << 20, .prefillUpTo = 1024, .prefillPerClass = 4});
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    const size_t c = FrameClass(size);
-    if (!kRecycleFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
-    if (OnPoolThread()) {
-        if (FreeFrame* f = g_Frames.heads[c - 1]) {
-            g_Frames.heads[c - 1] = f->next;
-            g_Frames.keptBytes -= c * kFrameStep;
-            return f;
-        }
-    }
-    return ::operator new(c * kFrameStep);
+    if (void* frame = g_Frames->Take(size)) return frame;
+    throw std::bad_alloc();
 }
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    const size_t c = FrameClass(size);
-    if (kRecycleFrames && c > 0 && c <= kFrameClasses && OnPoolThread() &&
-        g_Frames.keptBytes + c * kFrameStep <= kKeptBytes) {
-        auto* f = static_cast<FreeFrame*>(frame);
-        f->next = g_Frames.heads[c - 1];
-        g_Frames.heads[c - 1] = f;
-        g_Frames.keptBytes += c * kFrameStep;
-        return;
-    }
-    ::operator delete(frame);  // unsized: a recycled-class block is larger than `size`
-}
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { g_Frames->Give(frame, size); }
 
 bool Routine::Awaiter::await_ready() { return !routine || !routine->Valid(); }
 
@@ -157,7 +104,15 @@ size_t HashOwner(const Behaviour* key) {
 }
 }  // namespace
 
-RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::RoutineScheduler() {
+    // Room for the routines of a busy level, so its first events do not grow the queues.
+    constexpr size_t kRoom = 256;
+    for (std::vector<uint64_t>* v : {&m_NextFrame.ordered, &m_NextFrame.late, &m_EndOfFrame.ordered,
+                                     &m_EndOfFrame.late, &m_Walk, &m_Late})
+        v->reserve(kRoom);
+    for (std::vector<Timer>* v : {&m_GameTimers, &m_RealTimers, &m_Held}) v->reserve(kRoom);
+    for (std::vector<StepEntry>* v : {&m_Steps, &m_NewSteps, &m_StepScratch}) v->reserve(kRoom);
+}
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 // ---- queues ----

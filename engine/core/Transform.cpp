@@ -17,13 +17,18 @@ struct ChangeRecord {
     std::vector<Transform*> touched;
     bool lost = true;  // nothing taken yet
 };
-// Never freed: transforms that outlive static destruction still report to it.
-ChangeRecord& Record() {
-    static ChangeRecord* r = new ChangeRecord;
-    return *r;
-}
 // Past this, a full look is cheaper than the record (and an unread record stays bounded).
 constexpr size_t kMaxTouched = 4096;
+// Never freed: transforms that outlive static destruction still report to it. Room for the whole
+// bound up front, so a busy frame does not grow it.
+ChangeRecord& Record() {
+    static ChangeRecord* r = [] {
+        auto* record = new ChangeRecord;
+        record->touched.reserve(kMaxTouched);
+        return record;
+    }();
+    return *r;
+}
 }  // namespace
 
 namespace transform_changes {
@@ -43,7 +48,8 @@ void Touch(Transform& t) {
 bool Take(std::vector<Transform*>& out) {
     ChangeRecord& r = Record();
     out.clear();
-    out.swap(r.touched);  // the two buffers keep their capacity: no allocation once warm
+    out.reserve(kMaxTouched);
+    out.swap(r.touched);  // the two buffers keep their full room: no allocation after the first
     const bool whole = !r.lost;
     r.lost = false;
     return whole;

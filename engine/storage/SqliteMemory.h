@@ -4,7 +4,8 @@
 // would go to the heap a few times (this build has no lookaside, and SQLITE_CONFIG_HEAP needs an
 // allocator it was not built with). The blocks SQLite frees are kept in lists by size and handed
 // back on its next request: after the first few writes a read or write takes no new memory.
-// Only a bounded number of blocks of each size is kept; the rest go back to the system.
+// Only a bounded number of blocks of each size, and 4 MiB in all, is kept; the rest go back to the
+// system.
 #include <cstdint>
 
 namespace fl {

@@ -95,7 +95,14 @@ public:
     void OnReset() override { KillOf(nullptr); }
 
 private:
-    TweenSystem() { Engine::Get().AddSystem(this); }
+    TweenSystem() {
+        // Room for the tweens of a busy level, so its first events do not grow the lists.
+        constexpr size_t kRoom = 256;
+        m_Slots.reserve(kRoom);
+        m_Free.reserve(kRoom);
+        m_Active.reserve(kRoom);
+        Engine::Get().AddSystem(this);
+    }
     ~TweenSystem() override { Engine::Get().RemoveSystem(this); }
 
     static void Apply(TweenSlot& s, float progress);

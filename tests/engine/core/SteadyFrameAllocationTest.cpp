@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -254,6 +256,55 @@ TEST_F(SteadyFrameAllocationTest, RoutinesStartedAndEndedEveryFrameAllocateNothi
     for (RoutineStarter* s : starters) ended += s->ended;
     EXPECT_GE(ended - endedBefore, 10 * 300 * 2);  // they really came and went
     EXPECT_EQ(Engine::Get().Routines().RunningCount(), running);
+}
+
+// A level's first events (a shake routine, a bounce, a camera move, many objects moved) come while
+// the pools and lists are still as start-up left them. ctest runs each test in a process of its own,
+// so there this sees a process's first events; the start-up below is what the game does before.
+class FirstEvents : public Behaviour {
+    FL_OBJECT(FirstEvents, Behaviour)
+public:
+    int shakes = 0;
+    Routine Shake(int frames) {
+        float samples[48] = {};  // a frame of a few hundred bytes, as the camera shake's
+        for (int i = 0; i < frames; ++i) {
+            samples[i % 48] = static_cast<float>(i);
+            co_await WaitNextFrame{};
+        }
+        if (samples[0] >= 0) ++shakes;
+    }
+    Routine Tiny() { co_await WaitNextFrame{}; }
+};
+FL_REGISTER(FirstEvents)
+
+TEST_F(SteadyFrameAllocationTest, TheFirstEventsOfAProcessAllocateNothing) {
+    if (!fl::test::AllocationCounter::Enabled()) GTEST_SKIP() << "allocations are not counted under the address sanitiser";
+    auto* events = Make("Events")->AddComponent<FirstEvents>();
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 300; ++i) movers.push_back(Make("Mover")->GetTransform());
+    struct Small {
+        int v = 1;
+    };
+    // Start-up: one routine, one shared operation of another size, one object placed.
+    events->StartRoutine(events->Tiny());
+    movers[0]->SetPosition(Vector3(0, 1, 0));
+    (void)std::allocate_shared<Small>(RecyclingAllocator<Small>());
+    Step(3, 0.02f);
+
+    struct Operation {
+        float state[40] = {};
+    };
+    g_Allocations = 0;
+    g_Counting = true;
+    for (int i = 0; i < 4; ++i) events->StartRoutine(events->Shake(3 + i));
+    auto op = std::allocate_shared<Operation>(RecyclingAllocator<Operation>());
+    Tween::LocalMove(movers[0], Vector3(1, 2, 3), 0.1f);
+    for (Transform* t : movers) t->SetPosition(Vector3(1, 0, 0));
+    for (int frame = 0; frame < 10; ++frame) Engine::Get().Step(0.02f);
+    op.reset();
+    g_Counting = false;
+    EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations in the first events after start-up";
+    EXPECT_EQ(events->shakes, 4);
 }
 
 TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {
