@@ -1,9 +1,8 @@
 #include "engine/core/BlockPool.h"
 
-#include "engine/core/RecyclingAllocator.h"
-
-#include <bit>
 #include <new>
+
+#include "engine/core/RecyclingAllocator.h"
 
 namespace fl {
 namespace {
@@ -18,38 +17,30 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-constexpr std::size_t kTinyStep = 16, kTinyTop = 256;   // classes 0-15
-constexpr std::size_t kSmallStep = 64, kSmallTop = 1024;  // classes 16-27
-constexpr int kSmallEnd = 28;
 }  // namespace
 
-int BlockPool::ClassOf(std::size_t n) {
-    if (n == 0) n = 1;
-    if (n <= kTinyTop) return static_cast<int>((n + kTinyStep - 1) / kTinyStep) - 1;
-    if (n <= kSmallTop) return 16 + static_cast<int>((n - kTinyTop + kSmallStep - 1) / kSmallStep) - 1;
-    if (n > kLargestClass) return -1;
-    const int bits = std::bit_width(n - 1);  // 2^(bits-1) < n <= 2^bits
-    const std::size_t base = std::size_t{1} << (bits - 1);
-    const std::size_t step = base / 4;
-    const std::size_t quarter = (n - base + step - 1) / step;  // 1..4
-    return kSmallEnd + (bits - 11) * 4 + static_cast<int>(quarter) - 1;
-}
-
-std::size_t BlockPool::ClassSize(int c) {
-    if (c < 16) return static_cast<std::size_t>(c + 1) * kTinyStep;
-    if (c < kSmallEnd) return kTinyTop + static_cast<std::size_t>(c - 15) * kSmallStep;
-    const int j = c - kSmallEnd;
-    const std::size_t base = std::size_t{1} << (10 + j / 4);
-    return base + static_cast<std::size_t>(j % 4 + 1) * (base / 4);
-}
-
-std::size_t BlockPool::BlockSize(std::size_t bytes) {
-    const int c = ClassOf(bytes);
-    return c >= 0 ? ClassSize(c) : (bytes + 15) / 16 * 16;
-}
-
 bool BlockPool::Recycles() const { return !(kSanitized && m_Settings.heapUnderSanitizer); }
+
+bool BlockPool::OnOwnerThread() noexcept {
+    static thread_local char marker;
+    const void* owner = m_Owner.load(std::memory_order_relaxed);
+    if (!owner && m_Owner.compare_exchange_strong(owner, &marker)) return true;
+    return owner == &marker;
+}
+
+namespace {
+// Locks the pool's mutex only for pools shared between threads.
+struct MaybeLock {
+    std::mutex& m;
+    bool on;
+    MaybeLock(std::mutex& mutex, bool lock) : m(mutex), on(lock) {
+        if (on) m.lock();
+    }
+    ~MaybeLock() {
+        if (on) m.unlock();
+    }
+};
+}  // namespace
 
 void* BlockPool::FromHeap(std::size_t bytes) noexcept {
     void* p = ::operator new(bytes, std::nothrow);
@@ -83,9 +74,9 @@ BlockPool::~BlockPool() {
 void* BlockPool::Take(std::size_t bytes) noexcept {
     if (!Recycles()) return FromHeap(bytes ? bytes : 1);
     const int c = ClassOf(bytes);
-    if (c < 0) return FromHeap(BlockSize(bytes));
+    if (c < 0 || (!Locks() && !OnOwnerThread())) return FromHeap(BlockSize(bytes));
     {
-        std::lock_guard lock(m_Lock);
+        MaybeLock lock(m_Lock, Locks());
         if (!m_Prefilled) PrefillLocked();
         if (FreeBlock* b = m_Free[c]) {
             m_Free[c] = b->next;
@@ -99,10 +90,10 @@ void* BlockPool::Take(std::size_t bytes) noexcept {
 
 void BlockPool::Give(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    const int c = Recycles() ? ClassOf(bytes) : -1;
+    const int c = Recycles() && (Locks() || OnOwnerThread()) ? ClassOf(bytes) : -1;
     if (c >= 0) {
         const std::size_t size = ClassSize(c);
-        std::lock_guard lock(m_Lock);
+        MaybeLock lock(m_Lock, Locks());
         if (m_FreeCount[c] < m_Settings.keptPerClass && m_KeptBytes + size <= m_Settings.keptBytes) {
             auto* b = static_cast<FreeBlock*>(block);
             b->next = m_Free[c];

@@ -8,8 +8,9 @@
 // operator new, so allocation counters see each one the pool takes from the heap. A pool gives
 // back what it keeps when destroyed; pools of static storage live in a LastingBlockPool, which is
 // constant-initialised and never destroyed, so blocks freed during static destruction still find
-// it. Any thread may take and give (one lock per pool).
+// it. Any thread may take and give (one lock per pool, or none when only its first thread recycles).
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,8 @@ public:
         int prefillPerClass = 0;           // how many of each
         bool heapUnderSanitizer = true;    // under the address sanitiser every block is the heap's,
                                            // so a use after free is caught
+        bool firstThreadOnly = false;      // only the first thread to use the pool keeps and reuses
+                                           // blocks, without a lock; others use the heap
     };
 
     // Classes: 16-byte steps up to 256 bytes, 64-byte steps up to 1 KiB, then four steps per
@@ -33,11 +36,30 @@ public:
     static constexpr std::size_t kLargestClass = std::size_t{1} << 20;
     static constexpr int kClasses = 16 + 12 + 40;
     // The class of a block of `bytes`, or -1 when it is larger than the largest class.
-    static int ClassOf(std::size_t bytes);
+    static constexpr int ClassOf(std::size_t n) {
+        if (n == 0) n = 1;
+        if (n <= 256) return static_cast<int>((n + 15) / 16) - 1;
+        if (n <= 1024) return 16 + static_cast<int>((n - 256 + 63) / 64) - 1;
+        if (n > kLargestClass) return -1;
+        const int bits = std::bit_width(n - 1);  // 2^(bits-1) < n <= 2^bits
+        const std::size_t base = std::size_t{1} << (bits - 1);
+        const std::size_t step = base / 4;
+        const std::size_t quarter = (n - base + step - 1) / step;  // 1..4
+        return 28 + (bits - 11) * 4 + static_cast<int>(quarter) - 1;
+    }
     // The usable size of a block of class `c`.
-    static std::size_t ClassSize(int c);
+    static constexpr std::size_t ClassSize(int c) {
+        if (c < 16) return static_cast<std::size_t>(c + 1) * 16;
+        if (c < 28) return 256 + static_cast<std::size_t>(c - 15) * 64;
+        const int j = c - 28;
+        const std::size_t base = std::size_t{1} << (10 + j / 4);
+        return base + static_cast<std::size_t>(j % 4 + 1) * (base / 4);
+    }
     // What a Take of `bytes` hands out: its class size, or `bytes` rounded to 16 beyond the classes.
-    static std::size_t BlockSize(std::size_t bytes);
+    static constexpr std::size_t BlockSize(std::size_t bytes) {
+        const int c = ClassOf(bytes);
+        return c >= 0 ? ClassSize(c) : (bytes + 15) / 16 * 16;
+    }
 
     constexpr explicit BlockPool(const Settings& s) : m_Settings(s) {}
     ~BlockPool();
@@ -58,6 +80,8 @@ private:
         FreeBlock* next;
     };
     bool Recycles() const;
+    bool Locks() const { return !m_Settings.firstThreadOnly; }
+    bool OnOwnerThread() noexcept;
     void* FromHeap(std::size_t bytes) noexcept;
     void PrefillLocked() noexcept;
 
@@ -67,6 +91,7 @@ private:
     int m_FreeCount[kClasses] = {};
     std::size_t m_KeptBytes = 0;
     bool m_Prefilled = false;
+    std::atomic<const void*> m_Owner{nullptr};  // a thread-local's address stands for the thread
     std::atomic<uint64_t> m_HeapAllocations{0};
 };
 

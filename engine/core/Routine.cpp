@@ -54,8 +54,10 @@ void Routine::promise_type::unhandled_exception() {
 namespace {
 // Ended frames wait here for the next routine of their size, up to 4 MiB in all: enough that ten
 // thousand routines ending at once each cost the same. A few of each small size are laid in at
-// the first routine, so the first shake or bounce of a session takes none from the heap.
-constinit LastingBlockPool g_Frames({.keptBytes = std::size_t{4} << 20, .prefillUpTo = 1024, .prefillPerClass = 4});
+// the first routine, so the first shake or bounce of a session takes none from the heap. Routines run
+// on the main thread: only it keeps frames, without a lock.
+constinit LastingBlockPool g_Frames(
+    {.keptBytes = std::size_t{4} << 20, .prefillUpTo = 1024, .prefillPerClass = 4, .firstThreadOnly = true});
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,21 @@ TEST(BlockPool, LaysInSmallBlocksAtFirstUseSoLaterFirstSizesFindThem) {
     blocks.push_back({pool.Take(30), 30});
     EXPECT_EQ(pool.HeapAllocations(), 9u) << "a third 32-byte block";
     for (auto [p, n] : blocks) pool.Give(p, n);
+}
+
+TEST(BlockPool, AFirstThreadPoolLeavesOtherThreadsToTheHeap) {
+    BlockPool pool({.keptBytes = 1 << 16, .heapUnderSanitizer = false, .firstThreadOnly = true});
+    pool.Give(pool.Take(64), 64);
+    EXPECT_EQ(pool.KeptBytes(), 64u);
+    std::thread other([&] {
+        void* p = pool.Take(64);
+        EXPECT_EQ(pool.HeapAllocations(), 2u) << "another thread does not take the first thread's block";
+        pool.Give(p, 64);
+    });
+    other.join();
+    EXPECT_EQ(pool.KeptBytes(), 64u) << "nor is its block kept";
+    pool.Give(pool.Take(64), 64);
+    EXPECT_EQ(pool.HeapAllocations(), 2u);
 }
 
 }  // namespace
