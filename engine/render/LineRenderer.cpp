@@ -230,11 +230,12 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
 
 namespace {
 
-float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+float SquaredDistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
     const Vector3 ab = b - a;
     const float len2 = Vector3::Dot(ab, ab);
     const float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2) : 0.0f;
-    return Vector3::Distance(p, a + ab * t);
+    const Vector3 d = p - (a + ab * t);
+    return Vector3::Dot(d, d);
 }
 
 // Positions [first, last] of run c.
@@ -268,9 +269,9 @@ void LineRenderer::MeasureChunk(LineRibbon& r, size_t c) {
             const size_t b = std::min(a + stride, p1);
             for (size_t i = a + 1; i < b; ++i)
                 for (size_t side = 0; side < 2; ++side)
-                    worst = Mathf::Max(worst, DistanceToSegment(v[i * 2 + side], v[a * 2 + side], v[b * 2 + side]));
+                    worst = Mathf::Max(worst, SquaredDistanceToSegment(v[i * 2 + side], v[a * 2 + side], v[b * 2 + side]));
         }
-        chunk.deviation[l] = worst;
+        chunk.deviation[l] = std::sqrt(worst);
     }
 }
 
