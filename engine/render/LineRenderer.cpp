@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -223,16 +224,107 @@ const LineRibbon& LineRenderer::BuildRibbon(const Vector3& viewPosition) {
         }
     }
     // Every run holding a segment that touches a written vertex.
-    for (size_t c = (first > 0 ? first - 1 : 0) / K; c < r.chunks.size(); ++c) {
-        const size_t v0 = c * K * 2, v1 = std::min((c + 1) * K, segments) * 2 + 2;
-        Vector3 lo = r.vertices[v0], hi = lo;
-        for (size_t v = v0 + 1; v < v1; ++v) {
-            lo = Vector3::Min(lo, r.vertices[v]);
-            hi = Vector3::Max(hi, r.vertices[v]);
-        }
-        r.chunks[c] = fl::Bounds::FromMinMax(lo, hi);
-    }
+    for (size_t c = (first > 0 ? first - 1 : 0) / K; c < r.chunks.size(); ++c) MeasureChunk(r, c);
     return r;
+}
+
+namespace {
+
+float SquaredDistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float len2 = Vector3::Dot(ab, ab);
+    const float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2) : 0.0f;
+    const Vector3 d = p - (a + ab * t);
+    return Vector3::Dot(d, d);
+}
+
+// Positions [first, last] of run c.
+void ChunkPositions(const LineRibbon& r, size_t c, size_t& first, size_t& last) {
+    const size_t segments = r.vertices.size() / 2 - 1;
+    first = c * LineRibbon::kChunkSegments;
+    last = std::min(first + LineRibbon::kChunkSegments, segments);
+}
+
+}  // namespace
+
+void LineRenderer::MeasureChunk(LineRibbon& r, size_t c) {
+    size_t p0 = 0, p1 = 0;
+    ChunkPositions(r, c, p0, p1);
+    const std::vector<Vector3>& v = r.vertices;
+    LineRibbonChunk& chunk = r.chunks[c];
+    Vector3 lo = v[p0 * 2], hi = lo;
+    float step = 0;
+    for (size_t i = p0 * 2 + 1; i < p1 * 2 + 2; ++i) {
+        lo = Vector3::Min(lo, v[i]);
+        hi = Vector3::Max(hi, v[i]);
+        if (i >= p0 * 2 + 2) step = Mathf::Max(step, Vector3::Distance(v[i - 2], v[i]));
+    }
+    chunk.bounds = fl::Bounds::FromMinMax(lo, hi);
+    chunk.step = step;
+    // Each left-out vertex against the edge between the kept ones on its side.
+    for (int l = 0; l < LineRibbonChunk::kLevels; ++l) {
+        const size_t stride = size_t(2) << l;
+        float worst = 0;
+        for (size_t a = p0; a < p1; a += stride) {
+            const size_t b = std::min(a + stride, p1);
+            for (size_t i = a + 1; i < b; ++i)
+                for (size_t side = 0; side < 2; ++side)
+                    worst = Mathf::Max(worst, SquaredDistanceToSegment(v[i * 2 + side], v[a * 2 + side], v[b * 2 + side]));
+        }
+        chunk.deviation[l] = std::sqrt(worst);
+    }
+}
+
+int LineRibbon::ChunkStride(size_t chunk, float pixelsPerUnit) const {
+    if (chunk >= chunks.size()) return 1;
+    const LineRibbonChunk& c = chunks[chunk];
+    // Written so that NaN or infinity keeps full detail.
+    if (!(c.step * pixelsPerUnit < 1.0f)) return 1;
+    for (int l = LineRibbonChunk::kLevels - 1; l >= 0; --l)
+        if (c.deviation[l] * pixelsPerUnit <= kDetailPixels) return 2 << l;
+    return 1;
+}
+
+void LineRibbon::AppendChunkIndices(size_t chunk, int stride, std::vector<uint32_t>& out) const {
+    if (chunk >= chunks.size() || vertices.size() < 4) return;
+    size_t p0 = 0, p1 = 0;
+    ChunkPositions(*this, chunk, p0, p1);
+    const size_t s = static_cast<size_t>(std::clamp<int>(stride, 1, static_cast<int>(kChunkSegments)));
+    for (size_t a = p0; a < p1; a += s) {
+        const uint32_t l0 = static_cast<uint32_t>(a * 2), r0 = l0 + 1;
+        const uint32_t l1 = static_cast<uint32_t>(std::min(a + s, p1) * 2), r1 = l1 + 1;
+        const uint32_t tri[6] = {l0, l1, r0, r0, l1, r1};
+        out.insert(out.end(), tri, tri + 6);
+    }
+}
+
+float PixelsPerUnit(const fl::Bounds& box, const Matrix4x4& vp, float width, float height) {
+    // Screen x in pixels is (width / 2) * X / W with X = row0 . p, W = row3 . p (clip space); moving p
+    // by d moves it by (width / 2) * (row0 - ndcX * row3) . d / W, and likewise for y. The largest
+    // stretch of that 2 x 3 map is convex in ndc, so the corners of the box's ndc range bound it.
+    auto row = [&](int r) { return Vector3(vp(r, 0), vp(r, 1), vp(r, 2)); };
+    const Vector3 r0 = row(0), r1 = row(1), r3 = row(3), c = box.center, e = box.extents;
+    auto reach = [&](const Vector3& r) { return std::fabs(r.x) * e.x + std::fabs(r.y) * e.y + std::fabs(r.z) * e.z; };
+    const float wMid = Vector3::Dot(r3, c) + vp(3, 3), wReach = reach(r3);
+    const float wMin = wMid - wReach, wMax = wMid + wReach;
+    if (!(wMin > 1e-6f)) return std::numeric_limits<float>::infinity();
+    auto ndcRange = [&](const Vector3& r, float t, float& lo, float& hi) {
+        const float mid = Vector3::Dot(r, c) + t, half = reach(r);
+        lo = std::clamp(std::min((mid - half) / wMin, (mid - half) / wMax), -1.0f, 1.0f);
+        hi = std::clamp(std::max((mid + half) / wMin, (mid + half) / wMax), -1.0f, 1.0f);
+    };
+    float x[2], y[2];
+    ndcRange(r0, vp(0, 3), x[0], x[1]);
+    ndcRange(r1, vp(1, 3), y[0], y[1]);
+    float widest = 0;
+    for (float nx : x)
+        for (float ny : y) {
+            const Vector3 a = (r0 - r3 * nx) * (width * 0.5f), b = (r1 - r3 * ny) * (height * 0.5f);
+            const float aa = Vector3::Dot(a, a), bb = Vector3::Dot(b, b), ab = Vector3::Dot(a, b);
+            const float half = (aa - bb) * 0.5f;
+            widest = Mathf::Max(widest, (aa + bb) * 0.5f + std::sqrt(half * half + ab * ab));
+        }
+    return std::sqrt(widest) / wMin;
 }
 
 fl::Bounds LineRenderer::Bounds() const {

@@ -28,6 +28,17 @@ namespace fl {
 enum class LineTextureMode { Stretch, Tile };
 enum class LineAlignment { Ground, View };
 
+// A run of LineRibbon::kChunkSegments segments (the last run may be shorter): its box, so a drawer
+// can leave out the parts of a long line that are out of view, and what a coarser drawing of it would
+// be off by, so a drawer can share vertices between points closer than a pixel on screen.
+struct LineRibbonChunk {
+    static constexpr int kLevels = 6;  // strides 2, 4, ... 64
+    fl::Bounds bounds;
+    float step = 0;  // longest edge between neighbouring vertices on the same side, world units
+    // Furthest any left-out vertex lies from the edge drawn in its place at stride 2^(l + 1).
+    float deviation[kLevels] = {};
+};
+
 // Triangle list of a line: two vertices per position (left, right of the direction of travel).
 struct LineRibbon {
     std::vector<Vector3> vertices;  // world space
@@ -35,11 +46,24 @@ struct LineRibbon {
     std::vector<Color> colors;
     std::vector<uint32_t> indices;  // three per triangle, wound clockwise seen from the facing side
                                     // (segment i always has the same six, so they never change)
-    // Box around each run of kChunkSegments segments (the last run may be shorter), so a drawer can
-    // leave out the parts of a long line that are out of view.
     static constexpr size_t kChunkSegments = 64;
-    std::vector<fl::Bounds> chunks;
+    std::vector<LineRibbonChunk> chunks;
+
+    // Level of detail when drawing. The largest stride (1, 2, 4 ... 64) at which run `chunk` can be
+    // drawn with no edge off by more than kDetailPixels, at `pixelsPerUnit` (see PixelsPerUnit); 1,
+    // the exact triangles, whenever neighbouring vertices are a pixel or more apart.
+    static constexpr float kDetailPixels = 0.5f;
+    int ChunkStride(size_t chunk, float pixelsPerUnit) const;
+    // Appends the triangles of run `chunk` joining every stride-th position of it, and always its first
+    // and last, so neighbouring runs join whatever their strides; at stride 1 they are exactly the run's
+    // part of `indices`. Six indices per segment drawn, absolute in the ribbon's vertices.
+    void AppendChunkIndices(size_t chunk, int stride, std::vector<uint32_t>& out) const;
 };
+
+// At most how many pixels a world-space distance of 1 covers anywhere in `box` (within the view) seen
+// through `viewProjection` in a viewport of width x height pixels; infinity when the box reaches the
+// camera plane.
+float PixelsPerUnit(const fl::Bounds& box, const Matrix4x4& viewProjection, float width, float height);
 
 // Vertices of the ribbon written since a drawer last took them: [begin, end).
 struct LineRibbonChanges {
@@ -159,6 +183,8 @@ private:
     Vector3 WorldPosition(int i) const;
     // True when no vertex depends on the line's total length (see the top of this file).
     bool LengthFree() const;
+    // Box, longest step and deviations of run c, from its vertices.
+    static void MeasureChunk(LineRibbon& r, size_t c);
     void PositionsChangedFrom(int index) { m_ChangedFrom = std::min(m_ChangedFrom, index); }
 
     std::vector<Vector3> m_Positions;

@@ -49,7 +49,7 @@ inline ::testing::AssertionResult SameAsFreshBuild(LineRenderer& line, const Vec
                        : mine.chunks.size() != whole.chunks.size() ? "run boxes"
                                                                    : nullptr;
     for (size_t c = 0; !what && c < mine.chunks.size(); ++c)
-        if (std::memcmp(&mine.chunks[c], &whole.chunks[c], sizeof(Bounds)) != 0) what = "run boxes";
+        if (std::memcmp(&mine.chunks[c], &whole.chunks[c], sizeof(LineRibbonChunk)) != 0) what = "run boxes and detail";
     if (what) return ::testing::AssertionFailure() << what << " differ at " << line.PositionCount() << " positions";
     return ::testing::AssertionSuccess();
 }

@@ -415,7 +415,8 @@ void GlRenderer::UploadMesh(GpuSlot& slot, const GlMeshArrays& mesh) {
 }
 
 void GlRenderer::DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonArrays& ribbon,
-                            std::span<const GlIndexRange> draw, const GlMaterial& material) {
+                            std::span<const GlIndexRange> draw, std::span<const uint32_t> frameIndices,
+                            const GlMaterial& material) {
     const size_t n = ribbon.positions.size(), ni = ribbon.indices.size();
     if (!m_Ready || !m_InPass || n == 0 || ni == 0) return;
     if (slot.handle == 0) {
@@ -452,10 +453,11 @@ void GlRenderer::DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonAr
         m_Stats.ribbonVertices += static_cast<int>(end - begin);
     }
 
-    // Segment i has the same six indices in every build, so those already sent stay good.
+    // Segment i has the same six indices in every build, so those already sent stay good. As much room
+    // again follows them for a frame's own list.
     if (ni > slot.indexRoom) {
         slot.indexRoom = static_cast<uint32_t>(std::max(ni, size_t(slot.indexRoom) * 2));
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, slot.indexRoom * sizeof(uint32_t), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, size_t(slot.indexRoom) * 2 * sizeof(uint32_t), nullptr, GL_DYNAMIC_DRAW);
         slot.indexCount = 0;
     }
     if (ni > slot.indexCount) {
@@ -466,16 +468,31 @@ void GlRenderer::DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonAr
                         m_IndexScratch.size() * sizeof(uint32_t), m_IndexScratch.data());
         slot.indexCount = static_cast<uint32_t>(ni);
     }
+    const size_t frameCount = std::min(frameIndices.size(), size_t(slot.indexRoom)) / 3 * 3;
+    if (frameCount > 0) {
+        m_IndexScratch.resize(frameCount);
+        for (size_t i = 0; i < frameCount; ++i) m_IndexScratch[i] = frameIndices[i] < n ? frameIndices[i] : 0;
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, size_t(slot.indexRoom) * sizeof(uint32_t), frameCount * sizeof(uint32_t),
+                        m_IndexScratch.data());
+    }
     glBindVertexArray(0);
 
-    for (const GlIndexRange& range : draw) {
-        if (range.first >= ni || range.count == 0) continue;
+    auto add = [&](uint32_t first, uint32_t count) {
         Command& c = m_Commands.emplace_back();
         c.material = material;
         c.model = Matrix4x4::Identity();
         c.vao = slot.handle;
-        c.firstIndex = range.first;
-        c.indexCount = static_cast<uint32_t>(std::min<size_t>(range.count, ni - range.first));
+        c.firstIndex = first;
+        c.indexCount = count;
+        m_Stats.ribbonTriangles += static_cast<int>(count / 3);
+    };
+    if (frameCount > 0) {
+        add(slot.indexRoom, static_cast<uint32_t>(frameCount));
+        return;
+    }
+    for (const GlIndexRange& range : draw) {
+        if (range.first >= ni || range.count == 0) continue;
+        add(range.first, static_cast<uint32_t>(std::min<size_t>(range.count, ni - range.first)));
     }
 }
 

@@ -107,6 +107,7 @@ struct GlStats {
     int streamedVertices = 0;
     int uploads = 0;  // textures and meshes sent to the GPU this frame
     int ribbonVertices = 0;  // line ribbon vertices sent to the GPU this frame
+    int ribbonTriangles = 0;  // line ribbon triangles drawn this frame
 };
 
 class GlRenderer {
@@ -134,9 +135,11 @@ public:
                   const Matrix4x4& model, const GlMaterial& material);
     // A line ribbon kept in `slot` (its owner is the line renderer) and updated in place: only the
     // changed vertices and the indices of new segments are sent. Draws the index ranges given (the
-    // parts in view), in world space.
+    // parts in view), in world space; or, when `frameIndices` is not empty, those instead (this
+    // frame's own triangles over the ribbon's vertices, at most as many as the ribbon's indices).
     void DrawRibbon(GpuSlot& slot, const Object* owner, const GlRibbonArrays& ribbon,
-                    std::span<const GlIndexRange> draw, const GlMaterial& material);
+                    std::span<const GlIndexRange> draw, std::span<const uint32_t> frameIndices,
+                    const GlMaterial& material);
     // Geometry made this frame (sprites, particles, UI). Indices are relative to `vertices`.
     void DrawStream(std::span<const GlVertex> vertices, std::span<const uint32_t> indices,
                     const Matrix4x4& model, const GlMaterial& material, const Rect* scissor = nullptr);

@@ -161,6 +161,8 @@ void SceneDrawer::DrawCamera(Camera& camera) {
     pass.viewportY = static_cast<int>(std::lround(px.y * sy));
     pass.viewportWidth = std::max(1, static_cast<int>(std::lround(px.width * sx)));
     pass.viewportHeight = std::max(1, static_cast<int>(std::lround(px.height * sy)));
+    m_ViewportWidth = pass.viewportWidth;
+    m_ViewportHeight = pass.viewportHeight;
     pass.clearColor = camera.ClearFlags() == CameraClearFlags::SolidColor;
     pass.clear = camera.BackgroundColor();
     pass.clearDepth = camera.ClearFlags() != CameraClearFlags::Nothing;
@@ -237,19 +239,37 @@ void SceneDrawer::DrawLine(LineRenderer& line, const Camera& camera, const GlMat
     const LineRibbonChanges changes = line.TakeRibbonChanges();
     if (ribbon.vertices.empty() || ribbon.indices.empty()) return;
     const GlRibbonArrays arrays{ribbon.vertices, ribbon.uv, ribbon.colors, ribbon.indices, changes.begin, changes.end};
-    // One draw per stretch of runs in view: a long path mostly off screen costs only what is seen.
+    // Runs out of view are left out, so a long path mostly off screen costs only what is seen; runs
+    // whose points lie closer than a pixel on screen are drawn through every stride-th point.
     const Frustum frustum = camera.GetFrustum();
-    constexpr uint32_t kRunIndices = LineRibbon::kChunkSegments * 6;
-    m_LineRanges.clear();
+    const Matrix4x4 viewProjection = camera.ViewProjectionMatrix();
+    m_LineChunks.clear();
+    bool coarse = false;
     for (size_t c = 0; c < ribbon.chunks.size(); ++c) {
-        if (!frustum.Intersects(ribbon.chunks[c])) continue;
-        const uint32_t first = static_cast<uint32_t>(c) * kRunIndices;
-        if (!m_LineRanges.empty() && m_LineRanges.back().first + m_LineRanges.back().count == first)
-            m_LineRanges.back().count += kRunIndices;
-        else
-            m_LineRanges.push_back({first, kRunIndices});
+        if (!frustum.Intersects(ribbon.chunks[c].bounds)) continue;
+        const int stride = m_LineDetail ? ribbon.ChunkStride(c, PixelsPerUnit(ribbon.chunks[c].bounds, viewProjection,
+                                                                             float(m_ViewportWidth), float(m_ViewportHeight)))
+                                        : 1;
+        coarse = coarse || stride > 1;
+        m_LineChunks.push_back({static_cast<uint32_t>(c), stride});
     }
-    m_Renderer->DrawRibbon(line.Gpu(), &line, arrays, m_LineRanges, m);
+    m_LineRanges.clear();
+    m_LineIndices.clear();
+    if (coarse) {
+        // This frame's own index list, in run order as the full one, drawn at once.
+        for (const LineChunkDraw& d : m_LineChunks) ribbon.AppendChunkIndices(d.chunk, d.stride, m_LineIndices);
+    } else {
+        // Every run in full: one draw per stretch of neighbouring runs of the indices kept on the GPU.
+        constexpr uint32_t kRunIndices = LineRibbon::kChunkSegments * 6;
+        for (const LineChunkDraw& d : m_LineChunks) {
+            const uint32_t first = d.chunk * kRunIndices;
+            if (!m_LineRanges.empty() && m_LineRanges.back().first + m_LineRanges.back().count == first)
+                m_LineRanges.back().count += kRunIndices;
+            else
+                m_LineRanges.push_back({first, kRunIndices});
+        }
+    }
+    m_Renderer->DrawRibbon(line.Gpu(), &line, arrays, m_LineRanges, m_LineIndices, m);
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& ps, const Camera& camera, const GlMaterial& m) {

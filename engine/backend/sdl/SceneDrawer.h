@@ -32,6 +32,10 @@ public:
     // Material of the data side to the GL description. `fallbackShader` when there is no material.
     static void Describe(const Material* material, const char* fallbackShader, GlMaterial& out);
 
+    // Lines share vertices between points closer than a pixel on screen (on by default); off, every
+    // line is drawn in full detail, which tests compare against.
+    void SetLineDetail(bool reduce) { m_LineDetail = reduce; }
+
 private:
     void DrawCamera(Camera& camera);
     void DrawSky(const Camera& camera);
@@ -50,7 +54,15 @@ private:
     };
     GlRenderer* m_Renderer = nullptr;
     std::vector<Sorted> m_Sorted;
-    std::vector<GlIndexRange> m_LineRanges;  // scratch: the parts of a line in view
+    struct LineChunkDraw {
+        uint32_t chunk;
+        int stride;
+    };
+    std::vector<LineChunkDraw> m_LineChunks;  // scratch: the runs of a line in view and their strides
+    std::vector<GlIndexRange> m_LineRanges;   // scratch: the parts of a line in view, in full detail
+    std::vector<uint32_t> m_LineIndices;      // scratch: a line's triangles at reduced detail
+    bool m_LineDetail = true;
+    int m_ViewportWidth = 1, m_ViewportHeight = 1;  // of the camera being drawn, in pixels
     int m_Frame = 0;
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/math/Vector4.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "support/EngineTest.h"
 #include "support/RibbonCheck.h"
@@ -310,6 +314,133 @@ TEST_F(LineRendererTest, OnlyTheTailIsWrittenAgainWhileTheLineGrowsOrShrinks) {
     c = line->TakeRibbonChanges();
     EXPECT_EQ(c.begin, 0u);
     EXPECT_EQ(c.end, 298u);
+}
+
+// A coarser run is drawn through every stride-th position and always its first and last, so runs of
+// any strides join; at stride 1 it is exactly the run's part of the ribbon's indices.
+TEST_F(LineRendererTest, CoarserRunsKeepTheirEndsAndJoin) {
+    line->SetWidth(0.3f);
+    line->SetPositions(Wave(64 * 3 + 18));  // three whole runs and one of 17 segments
+    const LineRibbon& r = line->BuildRibbon();
+    ASSERT_EQ(r.chunks.size(), 4u);
+    for (int stride : {1, 2, 3, 4, 8, 16, 32, 64, 500}) {
+        SCOPED_TRACE(stride);
+        std::vector<uint32_t> all;
+        for (size_t c = 0; c < r.chunks.size(); ++c) {
+            std::vector<uint32_t> idx;
+            r.AppendChunkIndices(c, stride, idx);
+            const uint32_t first = uint32_t(c * 64), last = std::min<uint32_t>(first + 64, 64 * 3 + 17);
+            const uint32_t segments = last - first, step = uint32_t(std::clamp(stride, 1, 64));
+            ASSERT_EQ(idx.size(), size_t((segments + step - 1) / step) * 6);
+            ASSERT_LE(idx.size(), size_t(segments) * 6);  // never more than the run in full
+            // Segment by segment: left and right of a kept position to those of the next kept one.
+            uint32_t at = first;
+            for (size_t k = 0; k < idx.size(); k += 6) {
+                const uint32_t to = std::min(at + step, last);
+                const uint32_t want[6] = {at * 2, to * 2, at * 2 + 1, at * 2 + 1, to * 2, to * 2 + 1};
+                ASSERT_TRUE(std::equal(want, want + 6, idx.begin() + std::ptrdiff_t(k))) << "segment " << k / 6;
+                at = to;
+            }
+            EXPECT_EQ(at, last);
+            if (stride == 1) {
+                EXPECT_TRUE(std::equal(idx.begin(), idx.end(), r.indices.begin() + std::ptrdiff_t(first) * 6));
+            }
+            all.insert(all.end(), idx.begin(), idx.end());
+        }
+        if (stride == 1) {
+            EXPECT_EQ(all, r.indices);
+        }
+    }
+}
+
+// Full detail while neighbouring vertices are a pixel or more apart; below that, the largest stride
+// whose left-out vertices stay within LineRibbon::kDetailPixels of the edge drawn.
+TEST_F(LineRendererTest, StridesFollowThePixelsBetweenPoints) {
+    line->SetWidth(0.2f);
+    std::vector<Vector3> straight, circle;
+    for (int i = 0; i < 65; ++i) straight.push_back({0, 0, float(i) / 64});
+    for (int i = 0; i < 65; ++i) {
+        const float a = float(i) * 0.01f;  // a radius of 1: one hundredth of a unit apart
+        circle.push_back({std::cos(a), 0, std::sin(a)});
+    }
+    line->SetPositions(straight);
+    const LineRibbon& r = line->BuildRibbon();
+    EXPECT_EQ(r.ChunkStride(0, 64.0f), 1);   // one pixel apart
+    EXPECT_EQ(r.ChunkStride(0, 63.0f), 64);  // straight: nothing is off
+    EXPECT_EQ(r.ChunkStride(0, std::numeric_limits<float>::infinity()), 1);
+    EXPECT_EQ(r.ChunkStride(0, std::numeric_limits<float>::quiet_NaN()), 1);
+    line->SetPositions(circle);
+    line->BuildRibbon();
+    // The outer edge (radius 1.1) leaves its chord by 1.1 (1 - cos(stride * 0.005)).
+    int last = 64;
+    for (float ppu : {10.0f, 40.0f, 80.0f, 99.0f, 200.0f}) {
+        const int stride = r.ChunkStride(0, ppu);
+        SCOPED_TRACE(ppu);
+        EXPECT_LE(stride, last);
+        if (ppu * 0.011f >= 1.0f) {
+            EXPECT_EQ(stride, 1);
+        } else {
+            EXPECT_LE(1.1f * (1 - std::cos(float(stride) * 0.005f)) * ppu, LineRibbon::kDetailPixels * 1.01f);
+            if (stride < 64) {
+                EXPECT_GT(1.1f * (1 - std::cos(float(stride) * 0.01f)) * ppu, LineRibbon::kDetailPixels * 0.99f);
+            }
+        }
+        last = stride;
+    }
+}
+
+// The screen scale of a box bounds how far any move inside it goes on screen, and is not far above
+// what the nearest point sees.
+TEST_F(LineRendererTest, PixelsPerUnitBoundsTheScreenMoves) {
+    const float w = 540, h = 960;
+    auto* camera = Make("Camera")->AddComponent<Camera>();
+    camera->GetTransform()->SetPosition({0, 22, -12});
+    camera->GetTransform()->LookAt({0, 0, 0});
+    auto ndc = [](const Matrix4x4& vp, const Vector3& p) {
+        const Vector4 c = vp * Vector4(p.x, p.y, p.z, 1);
+        return Vector2(c.x / c.w, c.y / c.w);
+    };
+    auto pixels = [&](const Matrix4x4& vp, const Vector3& p) {
+        const Vector2 n = ndc(vp, p);
+        return Vector2((n.x + 1) * w * 0.5f, (n.y + 1) * h * 0.5f);
+    };
+    struct Case {
+        const char* name;
+        bool orthographic;
+        Bounds box;
+    };
+    const Case cases[] = {
+        {"perspective, middle", false, Bounds{{0, 0, 0}, {0.3f, 0.1f, 0.3f}}},
+        {"perspective, near edge", false, Bounds{{-4, 0, -8}, {0.5f, 0.2f, 0.5f}}},
+        {"perspective, far corner", false, Bounds{{5, 0, 8}, {1, 0.1f, 1}}},
+        {"orthographic", true, Bounds{{2, 0, 3}, {1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(8);
+        const Matrix4x4 vp = camera->ViewProjectionMatrix();
+        const float bound = PixelsPerUnit(c.box, vp, w, h);
+        float seen = 0;
+        uint32_t seed = 7;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24) * 2 - 1;
+        };
+        for (int i = 0; i < 2000; ++i) {
+            const Vector3 p = c.box.center + Vector3(next() * c.box.extents.x, next() * c.box.extents.y, next() * c.box.extents.z);
+            const Vector3 d = Vector3(next(), next(), next()).Normalized() * 1e-3f;
+            const Vector2 at = ndc(vp, p);
+            if (std::fabs(at.x) > 1 || std::fabs(at.y) > 1) continue;  // only what is on screen counts
+            seen = std::max(seen, Vector2::Distance(pixels(vp, p), pixels(vp, p + d)) / 1e-3f);
+        }
+        ASSERT_GT(seen, 0.0f) << "the box is out of view";
+        EXPECT_GE(bound, seen * 0.999f);
+        EXPECT_LE(bound, seen * (c.orthographic ? 1.01f : 1.6f));
+    }
+    camera->SetOrthographic(false);
+    // Reaching behind the camera: no finite scale.
+    EXPECT_TRUE(std::isinf(PixelsPerUnit(Bounds{{0, 22, -12}, {1, 1, 1}}, camera->ViewProjectionMatrix(), w, h)));
 }
 
 }  // namespace

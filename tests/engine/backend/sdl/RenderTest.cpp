@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/backend/TestScene.h"
 #include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/SceneDrawer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Engine.h"
@@ -490,6 +492,111 @@ TEST_F(RenderTest, ALineChangedInPlaceDrawsLikeANewOne) {
     fresh->SetPositions(line->Positions());
     const Picture whole = Render(1);
     EXPECT_TRUE(changed.rgba == whole.rgba);
+}
+
+// Lines share vertices between points closer than a pixel on screen. Seen from afar, a dense path
+// (the same curve as the drawn-flight benchmark's 10,000 points) draws what it draws in full detail but
+// for its edges, with far fewer triangles; close up, where points are a pixel or more apart, it is drawn
+// in full, pixel for pixel.
+struct LineDetailPictures {
+    Picture full, reduced;
+    int fullTriangles = 0, reducedTriangles = 0;
+};
+
+LineDetailPictures DrawWithAndWithoutDetail(SdlBackend& backend, const std::function<Picture()>& render) {
+    LineDetailPictures p;
+    backend.Drawer().SetLineDetail(false);
+    p.full = render();
+    p.fullTriangles = backend.Renderer().Stats().ribbonTriangles;
+    backend.Drawer().SetLineDetail(true);
+    p.reduced = render();
+    p.reducedTriangles = backend.Renderer().Stats().ribbonTriangles;
+    return p;
+}
+
+LineRenderer* GreenLine(const char* name, const std::vector<Vector3>& points) {
+    auto* line = SceneObject::Create(name)->AddComponent<LineRenderer>();
+    line->SetWidth(0.3f);
+    line->SetTextureMode(LineTextureMode::Tile);
+    line->SetStartColor(Color::Green());
+    line->SetEndColor(Color::Green());
+    line->SetPositions(points);
+    return line;
+}
+
+TEST_F(RenderTest, ADenseLineFarAwayDrawsItsPixelsWithFewerTriangles) {
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 22, -12});
+    cam->GetTransform()->LookAt({0, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color::Black());
+    camera->SetBackgroundHorizonColor(Color(0, 0, 0, 0));
+    std::vector<Vector3> wave;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(n - 1);
+        wave.push_back({6.0f * std::sin(t * 12.0f * 3.14159265f), 0.05f, -8.0f + 16.0f * t});
+    }
+    GreenLine("Line", wave);
+    const LineDetailPictures p = DrawWithAndWithoutDetail(*s_Backend, [] { return Render(1); });
+    EXPECT_EQ(p.fullTriangles, (n - 1) * 2);
+    EXPECT_LT(p.reducedTriangles, p.fullTriangles / 4);
+
+    // Left-out vertices stay within half a pixel of the edges drawn, so only pixels on the line's
+    // edges may change (by the share of their four samples that the edge moves over): every pixel
+    // that differs lies on or next to an edge of the full picture, few do (about 1 percent of the
+    // line's here), and the line covers the same area to within 0.3 percent (0.12 here, mostly where
+    // the ribbon folds over itself in the turns; allowing three pixels off instead gives 0.5).
+    const Picture& a = p.full;
+    const Picture& b = p.reduced;
+    auto value = [](const Picture& pic, int x, int y) { return int(pic.rgba[(size_t(y) * pic.width + x) * 4 + 1]); };
+    auto nearEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int v = value(a, std::clamp(x + dx, 0, a.width - 1), std::clamp(y + dy, 0, a.height - 1));
+                if (v != value(a, x, y) || (v != 0 && v != 255)) return true;
+            }
+        return false;
+    };
+    long lit = 0, covered[2] = {0, 0};
+    int differ = 0, awayFromEdges = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const int va = value(a, x, y), vb = value(b, x, y);
+            lit += va > 127;
+            covered[0] += va;
+            covered[1] += vb;
+            if (va != vb) {
+                ++differ;
+                awayFromEdges += !nearEdge(x, y);
+            }
+        }
+    ASSERT_GT(lit, 20000);
+    EXPECT_EQ(awayFromEdges, 0);
+    EXPECT_LT(differ, lit / 50) << "of " << lit << " lit";
+    EXPECT_NEAR(double(covered[1]) / double(covered[0]), 1.0, 0.003);
+}
+
+TEST_F(RenderTest, ALineCloseUpIsDrawnInFullDetail) {
+    // Looking straight down, 120 pixels per unit: the wave's points are 3.6 pixels apart, the arc's 1.2.
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 10, 0});
+    cam->GetTransform()->SetEulerAngles({90, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(4);
+    camera->SetBackgroundColor(Color::Black());
+    std::vector<Vector3> wave, arc;
+    for (int i = 0; i < 600; ++i) wave.push_back({std::sin(float(i) * 0.05f) * 2.5f, 0, float(i) * 0.03f - 6});
+    for (int i = 0; i < 400; ++i) {
+        const float angle = float(i) * 0.01f / 3.0f;  // radius 3, a hundredth of a unit apart
+        arc.push_back({3.0f * std::cos(angle) - 4.0f, 0.01f, 3.0f * std::sin(angle) - 1.0f});
+    }
+    GreenLine("Wave", wave);
+    GreenLine("Arc", arc);
+    const LineDetailPictures p = DrawWithAndWithoutDetail(*s_Backend, [] { return Render(1); });
+    EXPECT_EQ(p.reducedTriangles, p.fullTriangles);
+    EXPECT_TRUE(p.full.rgba == p.reduced.rgba);
 }
 
 TEST_F(MaterialRenderTest, AlphaGradientsFadeAcrossTheQuad) {
