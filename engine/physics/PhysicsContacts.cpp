@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace {
 // beyond its breaking threshold of 0.02), so resting contacts do not flicker.
 constexpr float kBeginDistance = 0.01f;
 constexpr float kStayDistance = 0.02f;
+
+// The module's own components hear no contacts (their callbacks are the empty defaults): calling them
+// would only cost each contact a look at their life and a copy of a longer list. Only these exact types
+// are left out; a class derived from one may listen.
+bool HearsNothing(const Behaviour& b) {
+    const std::type_info& t = typeid(b);
+    return t == typeid(BoxCollider) || t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
+           t == typeid(MeshCollider) || t == typeid(WheelCollider) || t == typeid(CharacterController) ||
+           t == typeid(Rigidbody) || t == typeid(ConstantForce);
+}
 
 // An ended pair carries no points: they belong to the table it left.
 template <class Pair>
@@ -254,7 +265,8 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
     ci.receivers.clear();
     const auto gather = [&ci](SceneObject* o) {
         for (const auto& comp : o->Components())
-            if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+            if (auto* beh = dynamic_cast<Behaviour*>(comp.get()); beh && !HearsNothing(*beh))
+                ci.receivers.emplace_back(beh);
     };
     gather(own);
     if (bodyObject) gather(bodyObject);

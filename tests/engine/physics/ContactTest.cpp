@@ -21,6 +21,23 @@ public:
 };
 FL_REGISTER(Flyer)
 
+// The module's own components are left out of the receivers; classes derived from them are not.
+class ListeningBox : public BoxCollider {
+    FL_OBJECT(ListeningBox, BoxCollider)
+public:
+    int begins = 0;
+    void OnTriggerBegin(Collider&) override { ++begins; }
+};
+FL_REGISTER(ListeningBox)
+
+class ListeningBody : public Rigidbody {
+    FL_OBJECT(ListeningBody, Rigidbody)
+public:
+    int begins = 0;
+    void OnTriggerBegin(Collider&) override { ++begins; }
+};
+FL_REGISTER(ListeningBody)
+
 class ContactTest : public PhysicsTest {
 protected:
     // A plane: solid box collider, a rigid body without gravity, flown by position.
@@ -263,6 +280,23 @@ TEST_F(ContactTest, ContactsHonourTheLayerMatrix) {
     ContactLog* log = Listen(plane);
     Step(60);
     EXPECT_TRUE(log->entries.empty());
+}
+
+TEST_F(ContactTest, ColliderAndBodyClassesDerivedByAGameHearTheirContacts) {
+    SceneObject* plane = Make("Plane");
+    plane->GetTransform()->SetPosition({0, 1, 0});
+    auto* box = plane->AddComponent<ListeningBox>();
+    auto* body = plane->AddComponent<ListeningBody>();
+    body->SetUseGravity(false);
+    body->SetIsKinematic(true);
+    SceneObject* coin = Make("Coin");
+    coin->GetTransform()->SetPosition({0, 1, 0});
+    auto* coinBox = coin->AddComponent<ListeningBox>();
+    coinBox->SetIsTrigger(true);
+    Step(2);
+    EXPECT_EQ(box->begins, 1);
+    EXPECT_EQ(body->begins, 1);
+    EXPECT_EQ(coinBox->begins, 1);
 }
 
 }  // namespace
