@@ -280,6 +280,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_friction = 0.6f;
         bi.body = std::make_unique<btRigidBody>(info);
+        if (bi.index >= 0) m_Moving[bi.index].rb = bi.body.get();
         bi.body->setUserPointer(&bi.tag);
         bi.body->setLinearVelocity(ToBt(b.m_Velocity));
         bi.body->setAngularVelocity(ToBt(b.m_AngularVelocity));
@@ -329,12 +330,13 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& b, float dt) {
     }
 }
 
-void PhysicsSystem::SyncBody(Rigidbody& b) {
-    BodyImpl& bi = *b.m_Impl;
-    if (bi.tag.layer != b.GetSceneObject()->Layer()) bi.dirty = true;
+void PhysicsSystem::SyncBody(const MovingBody& m) {
+    BodyImpl& bi = *m.impl;
+    Rigidbody& b = *m.self;
+    if (bi.tag.layer != m.owner->Layer()) bi.dirty = true;
     if (bi.dirty || !bi.body) RebuildBody(b);
     if (!bi.inWorld) AddToWorld(bi);
-    Transform* t = b.GetTransform();
+    const Transform* t = m.transform;
     const uint64_t version = t->Version();
     if (version != bi.version) {
         // Moved by code: the world takes the new pose. Kinematic bodies keep their interpolation pose so
@@ -348,7 +350,7 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
         }
         btRigidBody& rb = *bi.body;
         rb.setWorldTransform(pose);
-        if (!b.m_IsKinematic) {
+        if (bi.tag.motion != Motion::Kinematic) {
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
@@ -405,7 +407,17 @@ void PhysicsSystem::Sync(bool stepping) {
         for (Transform* t : m_Touched)
             if (t) SyncTouched(*t);
     }
-    for (Rigidbody* b : m_Bodies) SyncBody(*b);
+    // The next entries' records are fetched while this one is synced.
+    const size_t n = m_Moving.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n) {
+            const MovingBody& ahead = m_Moving[i + 2];
+            __builtin_prefetch(ahead.impl);
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(ahead.owner);
+        }
+        SyncBody(m_Moving[i]);
+    }
     m_Stepping = false;
 }
 

@@ -164,6 +164,7 @@ void PhysicsSystem::OnReset() {
     }
     for (ConstantForce* f : m_Forces) f->m_Index = -1;
     m_Bodies.clear();
+    m_Moving.clear();
     m_Colliders.clear();
     m_ColliderImpls.clear();
     m_ByTransform.ForEachHead([](ColliderImpl* ci) {
@@ -326,9 +327,15 @@ void PhysicsSystem::PhysicsStep(float dt) {
     for (ColliderImpl* ci : m_KeptMoving)
         if (btBroadphaseProxy* proxy = ci->object->getBroadphaseHandle())
             m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
-    for (Rigidbody* b : m_Bodies) {
-        BodyImpl& bi = *b->m_Impl;
+    for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
+        if (i + 2 < n) {
+            __builtin_prefetch(m_Moving[i + 2].impl);
+            __builtin_prefetch(m_Moving[i + 2].rb);
+        }
+        const MovingBody& m = m_Moving[i];
+        BodyImpl& bi = *m.impl;
         if (!bi.body) continue;
+        Rigidbody* b = m.self;
         if (bi.dampingDt != dt) ApplyBodySettings(*b, dt);
         bi.lastVelocity = bi.body->getLinearVelocity();
         if (bi.inWorld && !bi.body->isActive()) {
@@ -354,7 +361,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
         }
     }
     m_World->stepSimulation(dt, 0, dt);
-    for (Rigidbody* b : m_Bodies) b->m_Impl->vehicleStepped = b->m_Impl->vehicle != nullptr;
+    for (const MovingBody& m : m_Moving) m.impl->vehicleStepped = m.impl->vehicle != nullptr;
     WriteBack();
     UpdateContacts();
     DispatchEvents();
@@ -374,9 +381,16 @@ bool SamePlace(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void PhysicsSystem::WriteBack() {
-    for (Rigidbody* b : m_Bodies) {
-        BodyImpl& bi = *b->m_Impl;
-        if (!bi.inWorld || b->m_IsKinematic) continue;
+    for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
+        if (i + 2 < n) {
+            __builtin_prefetch(m_Moving[i + 2].impl);
+            __builtin_prefetch(m_Moving[i + 2].rb);
+        }
+        const MovingBody& m = m_Moving[i];
+        BodyImpl& bi = *m.impl;
+        // The motion the body was built with: a change of kind rebuilds it in the sync before this.
+        if (!bi.inWorld || bi.tag.motion == Motion::Kinematic) continue;
+        Rigidbody* b = m.self;
         btRigidBody& rb = *bi.body;
         if (!rb.isActive()) continue;
         const btTransform& pose = rb.getWorldTransform();
@@ -398,11 +412,14 @@ void PhysicsSystem::WriteBack() {
         }
         bi.lastGood = pose;
         bi.poseShown = true;
-        Transform* t = b->GetTransform();
+        Transform* t = m.transform;
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         bi.version = t->Version();
         // Its parts moved with it, not by code.
-        for (Collider* c : bi.members) c->m_Impl->version = c->GetTransform()->Version();
+        for (Collider* c : bi.members) {
+            ColliderImpl& ci = *c->m_Impl;
+            ci.version = ci.transform == t ? bi.version : ci.transform->Version();
+        }
     }
 }
 

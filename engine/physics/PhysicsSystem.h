@@ -85,25 +85,36 @@ struct ColliderImpl {
 };
 
 struct BodyImpl {
-    ObjectTag tag;
+    // What the step reads of every body, together at the front.
+    ObjectTag tag;  // its motion is the kind the body was built as
     int index = -1;
     uint64_t version = ~0ull;
     bool dirty = true;  // compound or settings must be rebuilt
     bool inWorld = false;
+    bool poseShown = false;       // the transform holds lastGood (not a pose the world refused)
+    bool wheelsDirty = false;
+    bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
+    float dampingDt = -1;
+    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
+    btTransform lastGood;             // last finite pose, restored if the solver blows up
     std::unique_ptr<btSphereShape> placeholder;  // stands in for the shape of a body without colliders
     std::unique_ptr<btCompoundShape> compound;  // none when a single centred collider is the body's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> members;        // solid colliders that move with the body
     std::vector<Collider*> parts;          // the members in the compound, in child order
     std::vector<WheelCollider*> wheels;    // wheels in vehicle order
-    bool wheelsDirty = false;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
-    bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
-    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
-    btTransform lastGood;             // last finite pose, restored if the solver blows up
-    bool poseShown = false;           // the transform holds lastGood (not a pose the world refused)
-    float dampingDt = -1;
+};
+
+// A registered body as the step's walks see it (sync, forces, write-back): the pointers they follow, in
+// one array beside the registry, so a walk does not first reach each body through its component.
+struct MovingBody {
+    BodyImpl* impl = nullptr;
+    Rigidbody* self = nullptr;
+    Transform* transform = nullptr;    // a component keeps its object, an object its transform
+    const SceneObject* owner = nullptr;
+    btRigidBody* rb = nullptr;         // none until the body is first built
 };
 
 // Open addressing on the transform's address, linear probing: the sync looks up each touched transform,
@@ -326,7 +337,7 @@ private:
     // Nothing about this collider changed since its last sync.
     static bool Settled(const ColliderImpl& ci);
     void SyncTouched(Transform& root);
-    void SyncBody(Rigidbody& b);
+    void SyncBody(const MovingBody& m);
     void RebuildBody(Rigidbody& b);
     void RebuildVehicle(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b, float dt);
@@ -359,6 +370,7 @@ private:
     std::vector<Collider*> m_Colliders;  // enabled colliders; each removes itself when disabled
     std::vector<ColliderImpl*> m_ColliderImpls;  // theirs, in the same order (what the sync walks)
     std::vector<Rigidbody*> m_Bodies;
+    std::vector<MovingBody> m_Moving;  // m_Bodies' entries, in the same order
     std::vector<ConstantForce*> m_Forces;
     // Static objects moved after they joined the world. The move takes a proxy into the broadphase's tree
     // of moving objects and two quiet steps would take it back, each way making tree nodes: these keep
