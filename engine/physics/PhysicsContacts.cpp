@@ -54,6 +54,12 @@ void PhysicsSystem::UpdateContacts() {
     };
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
+        if (i + 3 < manifolds) {
+            // The tags live in the colliders' and bodies' records: fetched a few manifolds ahead.
+            const btPersistentManifold* ahead = m_Dispatcher->getManifoldByIndexInternal(i + 3);
+            __builtin_prefetch(ahead->getBody0()->getUserPointer());
+            __builtin_prefetch(ahead->getBody1()->getUserPointer());
+        }
         const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
@@ -69,9 +75,11 @@ void PhysicsSystem::UpdateContacts() {
             if (flip) std::swap(a, b);
             const uint64_t key = flip ? keyOf(t1->singleId, t0->singleId) : keyOf(t0->singleId, t1->singleId);
             if (t0->trigger || t1->trigger) {
-                // Triggers only need to know that they overlap: the nearest point stands for all.
+                // Triggers only need to know that they overlap: the nearest point stands for all. Its distance
+                // is only compared with the begin and stay distances, so a point within both ends the look.
                 float nearest = std::numeric_limits<float>::infinity();
-                for (int j = 0; j < n; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+                for (int j = 0; j < n && !(nearest < kBeginDistance); ++j)
+                    nearest = std::min(nearest, m->getContactPoint(j).getDistance());
                 if (nearest < kStayDistance) m_Observations.push_back(Observation{key, seq++, a, b, nearest, {}, {}, true});
                 continue;
             }
@@ -158,6 +166,8 @@ void PhysicsSystem::UpdateContacts() {
                 fresh.b = b;
                 fresh.rawA = a;
                 fresh.rawB = b;
+                fresh.implA = a->m_Impl.get();
+                fresh.implB = b->m_Impl.get();
                 fresh.trigger = trigger;
             }
             Pair& p = m_NextPairs.back();
@@ -195,6 +205,13 @@ void PhysicsSystem::DispatchEvents() {
     ++m_Dispatching;
     // Callbacks may end more contacts (disable, destroy): those are appended and delivered in this loop.
     for (size_t e = 0; e < m_Events.size(); ++e) {
+        if (e + 2 < m_Events.size()) {
+            // The receivers' part of both sides' records, two events ahead.
+            const Event ahead = m_Events[e + 2];
+            const Pair& p = ahead.phase == Phase::End ? m_Ended[ahead.pair] : m_Pairs[ahead.pair];
+            __builtin_prefetch(&p.implA->receiversSerial);
+            __builtin_prefetch(&p.implB->receiversSerial);
+        }
         const Event ev = m_Events[e];
         if (ev.phase == Phase::End) {
             Deliver(Phase::End, Touch(m_Ended[ev.pair]));
@@ -237,8 +254,8 @@ void PhysicsSystem::Deliver(Phase phase, const Touch& p) {
     // other side still hears about the contact it was part of. Receivers are checked for life one by one.
     Scratch& s = ScratchAt(m_Depth);
     ++m_Depth;
-    DeliverSide(phase, *p.rawA, *p.rawB, p, true, s);
-    DeliverSide(phase, *p.rawB, *p.rawA, p, false, s);
+    DeliverSide(phase, *p.rawA, *p.implA, *p.rawB, p, true, s);
+    DeliverSide(phase, *p.rawB, *p.implB, *p.rawA, p, false, s);
     --m_Depth;
 }
 
@@ -272,9 +289,8 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
     if (bodyObject) gather(bodyObject);
 }
 
-void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA,
-                                Scratch& s) {
-    ColliderImpl& ci = *self.m_Impl;
+void PhysicsSystem::DeliverSide(Phase phase, Collider& self, ColliderImpl& ci, Collider& other, const Touch& p,
+                                bool selfIsA, Scratch& s) {
     if (const uint64_t serial = ReceiversSerial(); ci.receiversSerial != serial) {
         if (!IsLive(self.GetSceneObject())) return;  // not kept: it stays dead
         UpdateReceivers(self);

@@ -105,7 +105,8 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
 
 void PhysicsSystem::SyncCollider(Collider& c) {
     ColliderImpl& ci = *c.m_Impl;
-    Transform* t = c.GetTransform();
+    // The record's own pointers (the same as the component's): the common move reads nothing else of it.
+    const Transform* t = ci.transform;
     const uint64_t version = t->Version();
     if (!ci.resolved) Attach(c, FindBody(c));
     bool moved = version != ci.version;
@@ -126,9 +127,9 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             }
         }
     }
-    if (ci.tag.layer != c.GetSceneObject()->Layer()) {
+    if (ci.tag.layer != ci.owner->Layer()) {
         // Bullet filters pairs once: take the object out and back in so the new layer is looked at.
-        ci.tag.layer = c.GetSceneObject()->Layer();
+        ci.tag.layer = ci.owner->Layer();
         if (ci.inCompound) {
             if (Rigidbody* b = ci.attached.Get()) b->m_Impl->dirty = true;
         } else {
@@ -146,7 +147,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         BuildShape(c);
         moved = true;
     }
-    if (c.Shape() == ColliderShape::Wheel) {
+    if (ci.wheel) {
         if (moved)
             if (Rigidbody* b = ci.attached.Get()) b->m_Impl->wheelsDirty = true;
         return;
@@ -404,8 +405,17 @@ void PhysicsSystem::Sync(bool stepping) {
             SyncCollider(*impl->self);
         }
     } else {
-        for (Transform* t : m_Touched)
-            if (t) SyncTouched(*t);
+        // Fetched ahead: the index slot of the transform four on, the first collider record of the one two on.
+        const size_t n = m_Touched.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 4 < n && m_Touched[i + 4]) m_ByTransform.Prefetch(m_Touched[i + 4]);
+            if (i + 2 < n && m_Touched[i + 2])
+                if (const ColliderImpl* ahead = m_ByTransform.Find(m_Touched[i + 2])) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+                }
+            if (m_Touched[i]) SyncTouched(*m_Touched[i]);
+        }
     }
     // The next entries' records are fetched while this one is synced.
     const size_t n = m_Moving.size();

@@ -44,13 +44,14 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-struct ColliderImpl {
-    // What the sync reads of every collider each step, together at the front (set when registered: a
-    // component keeps its object, an object its transform).
-    Collider* self = nullptr;
+struct alignas(64) ColliderImpl {
+    // What the sync reads of a collider, in its first cache line (set when registered: a component keeps
+    // its object, an object its transform).
     const SceneObject* owner = nullptr;
     const Transform* transform = nullptr;
     uint64_t version = ~0ull;  // transform version last seen
+    ColliderImpl* nextOnTransform = nullptr;  // the next registered collider on the same transform
+    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     bool resolved = false;     // attachment known
     bool shapeDirty = true;
     bool valid = false;        // a shape could be built from the sizes
@@ -59,22 +60,22 @@ struct ColliderImpl {
     bool badPose = false;      // the transform gave a pose that is not finite; waits for the next change
     bool wheel = false;
     bool keptMoving = false;   // a static object moved after it joined the world (see m_KeptMoving)
+    bool bodyOnOwnObject = false;  // that body (attached, or left) sits on the collider's own object
+    Vector3 keyScale;  // the lossy scale the key was last checked against: a move keeping it keeps the key
+    // In the second line, what the contact pass and delivery read.
     ObjectTag tag;
+    uint64_t receiversSerial = ~0ull;  // ReceiversSerial() when the list and the object's life were last checked
     // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
     // (count and newest instance id of the collider's object and of its body's object).
     std::vector<Ref<Behaviour>> receivers;
     std::array<int, 4> receiversKey{-1, -1, -1, -1};
-    uint64_t receiversSerial = ~0ull;  // ReceiversSerial() when the list and the object's life were last checked
+    Collider* self = nullptr;
     int index = -1;        // slot in the registry while enabled
-    ColliderImpl* nextOnTransform = nullptr;  // the next registered collider on the same transform
     uint32_t epoch = 0;    // bumped whenever the collider leaves the world
-    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     Ref<Rigidbody> attached;   // body this collider moves with
     Ref<Rigidbody> leftBody;   // the body it moved with when it left the world: its object hears the ends
-    bool bodyOnOwnObject = false;  // that body (attached, or left) sits on the collider's own object
     int part = -1;             // child index in the body's compound, or wheel index in its vehicle
     ShapeKey key;
-    Vector3 keyScale;  // the lossy scale the key was last checked against: a move keeping it keeps the key
     // Mesh storage that Bullet reads from (declared before the shape that points into it).
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
@@ -128,6 +129,9 @@ public:
             if (m_Slots[i].key == t) return m_Slots[i].first;
             if (!m_Slots[i].key) return nullptr;
         }
+    }
+    void Prefetch(const Transform* t) const {
+        if (!m_Slots.empty()) __builtin_prefetch(&m_Slots[Home(t)]);
     }
     // The head of t's list, made (empty) when t has none yet.
     ColliderImpl*& Head(const Transform* t) {
@@ -282,6 +286,8 @@ private:
         // its memory until the end of the frame, so the survivor can still be told the contact ended.
         Collider* rawA = nullptr;
         Collider* rawB = nullptr;
+        ColliderImpl* implA = nullptr;  // their records, which live as long as their memory
+        ColliderImpl* implB = nullptr;
         bool trigger = false;
         bool dead = false;  // ended early (disabled, destroyed); dropped at the next step
         uint32_t first = 0, count = 0;  // contact points in the pool of this step
@@ -291,12 +297,14 @@ private:
     struct Touch {
         Collider* rawA;
         Collider* rawB;
+        ColliderImpl* implA;
+        ColliderImpl* implB;
         bool trigger;
         uint32_t first, count;
         Vector3 velocityA, velocityB;
         explicit Touch(const Pair& p)
-            : rawA(p.rawA), rawB(p.rawB), trigger(p.trigger), first(p.first), count(p.count),
-              velocityA(p.velocityA), velocityB(p.velocityB) {}
+            : rawA(p.rawA), rawB(p.rawB), implA(p.implA), implB(p.implB), trigger(p.trigger), first(p.first),
+              count(p.count), velocityA(p.velocityA), velocityB(p.velocityB) {}
     };
     struct Observation {
         uint64_t key;
@@ -350,7 +358,8 @@ private:
     void Deliver(Phase phase, const Touch& p);
     // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
     void UpdateReceivers(Collider& c);
-    void DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA, Scratch& s);
+    void DeliverSide(Phase phase, Collider& self, ColliderImpl& ci, Collider& other, const Touch& p, bool selfIsA,
+                     Scratch& s);
     // Changes whenever a kept receiver list or an object's life may have changed: a component attached
     // anywhere, or a collider, body or object registered, removed or destroyed.
     uint64_t ReceiversSerial() const { return m_RegistrySerial + component_changes::Attached(); }
