@@ -103,18 +103,18 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     }
 }
 
-void PhysicsSystem::SyncCollider(Collider& c) {
-    ColliderImpl& ci = *c.m_Impl;
+void PhysicsSystem::SyncCollider(ColliderImpl& ci) {
+    // The component is reached only off the common path (ci.self is outside the record's first lines).
     // The record's own pointers (the same as the component's): the common move reads nothing else of it.
     const Transform* t = ci.transform;
     const uint64_t version = t->Version();
-    if (!ci.resolved) Attach(c, FindBody(c));
+    if (!ci.resolved) Attach(*ci.self, FindBody(*ci.self));
     bool moved = version != ci.version;
     if (moved) {
         // A new parent may bring a different body.
         if (ChainOf(t) != ci.chain) {
             ci.chain = ChainOf(t);
-            if (Rigidbody* now = FindBody(c); now != ci.attached.Get()) Attach(c, now);
+            if (Rigidbody* now = FindBody(*ci.self); now != ci.attached.Get()) Attach(*ci.self, now);
         }
         ci.version = version;
         if (!ci.shapeDirty) {
@@ -122,7 +122,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             // the scale (compared exactly: a value that is not a number never matches).
             const Vector3 s = t->LossyScale();
             if (s.x != ci.keyScale.x || s.y != ci.keyScale.y || s.z != ci.keyScale.z) {
-                if (KeyFor(c) != ci.key) ci.shapeDirty = true;
+                if (KeyFor(*ci.self) != ci.key) ci.shapeDirty = true;
                 else ci.keyScale = s;
             }
         }
@@ -144,7 +144,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             }
         RemoveFromWorld(ci);
         ci.shapeDirty = false;
-        BuildShape(c);
+        BuildShape(*ci.self);
         moved = true;
     }
     if (ci.wheel) {
@@ -157,7 +157,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         if (moved && !ci.bodyOnOwnObject && ci.attached) {
             Rigidbody* b = ci.attached.Get();
             const Transform* bt = b->GetTransform();
-            const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(c);
+            const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(*ci.self);
             if (!SamePose(rel, ci.childPose)) {
                 RemoveFromWorld(*b->m_Impl);
                 b->m_Impl->dirty = true;
@@ -168,10 +168,10 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     if (!ci.valid) return;
     btTransform pose;
     if (moved || !ci.object) {
-        pose = ShapePose(c);
+        pose = ShapePose(*ci.self);
         ci.badPose = !Finite(pose);
         if (ci.badPose) {
-            ReportBadPose(*c.GetSceneObject(), c.TypeName());
+            ReportBadPose(*ci.owner, ci.self->TypeName());
             RemoveFromWorld(ci);
             return;
         }
@@ -378,7 +378,7 @@ void PhysicsSystem::SyncTouched(Transform& root) {
         m_Walk.pop_back();
         for (ColliderImpl* ci = m_ByTransform.Find(t); ci;) {
             ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
-            if (!Settled(*ci)) SyncCollider(*ci->self);
+            if (!Settled(*ci)) SyncCollider(*ci);
             ci = next;
         }
         for (Transform* child : t->Children()) m_Walk.push_back(child);
@@ -398,14 +398,15 @@ void PhysicsSystem::Sync(bool stepping) {
     const bool recorded = transform_changes::Take(m_Touched);
     if (!recorded || m_SweepAll) {
         m_SweepAll = false;
-        for (const ColliderImpl* impl : m_ColliderImpls) {
+        for (ColliderImpl* impl : m_ColliderImpls) {
             // The common case, tested here without a call: nothing about this collider changed since the last
             // look.
             if (Settled(*impl)) continue;
-            SyncCollider(*impl->self);
+            SyncCollider(*impl);
         }
     } else {
-        // Fetched ahead: the index slot of the transform four on, the first collider record of the one two on.
+        // Fetched ahead: the index slot of the transform four on, the first collider record of the one two on,
+        // and the object of the next one's.
         const size_t n = m_Touched.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + 4 < n && m_Touched[i + 4]) m_ByTransform.Prefetch(m_Touched[i + 4]);
@@ -414,6 +415,8 @@ void PhysicsSystem::Sync(bool stepping) {
                     __builtin_prefetch(ahead);
                     __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
                 }
+            if (i + 1 < n && m_Touched[i + 1])
+                if (const ColliderImpl* next = m_ByTransform.Find(m_Touched[i + 1])) __builtin_prefetch(next->owner);
             if (m_Touched[i]) SyncTouched(*m_Touched[i]);
         }
     }

@@ -341,7 +341,7 @@ private:
     void LeaveBody(Collider& c, Rigidbody& body);
     bool BuildShape(Collider& c);
     ShapeKey KeyFor(const Collider& c) const;
-    void SyncCollider(Collider& c);
+    void SyncCollider(ColliderImpl& ci);
     // Nothing about this collider changed since its last sync.
     static bool Settled(const ColliderImpl& ci);
     void SyncTouched(Transform& root);
