@@ -205,12 +205,26 @@ void PhysicsSystem::DispatchEvents() {
     ++m_Dispatching;
     // Callbacks may end more contacts (disable, destroy): those are appended and delivered in this loop.
     for (size_t e = 0; e < m_Events.size(); ++e) {
-        if (e + 2 < m_Events.size()) {
-            // The receivers' part of both sides' records, two events ahead.
-            const Event ahead = m_Events[e + 2];
-            const Pair& p = ahead.phase == Phase::End ? m_Ended[ahead.pair] : m_Pairs[ahead.pair];
-            __builtin_prefetch(&p.implA->receiversSerial);
-            __builtin_prefetch(&p.implB->receiversSerial);
+        // Fetched ahead: the receivers' part of both sides' records three events on, then, for the next
+        // event, what those records point at (the list, the first receiver and its life cell).
+        const auto pairAt = [this](size_t n) -> const Pair& {
+            const Event ahead = m_Events[n];
+            return ahead.phase == Phase::End ? m_Ended[ahead.pair] : m_Pairs[ahead.pair];
+        };
+        if (e + 3 < m_Events.size()) {
+            const Pair& p = pairAt(e + 3);
+            for (const ColliderImpl* ci : {p.implA, p.implB}) {
+                __builtin_prefetch(&ci->receiversSerial);
+                __builtin_prefetch(&ci->firstReceiver);
+            }
+        }
+        if (e + 1 < m_Events.size()) {
+            const Pair& p = pairAt(e + 1);
+            for (const ColliderImpl* ci : {p.implA, p.implB}) {
+                __builtin_prefetch(ci->receivers.data());
+                __builtin_prefetch(ci->firstCell);
+                __builtin_prefetch(ci->firstReceiver);
+            }
         }
         const Event ev = m_Events[e];
         if (ev.phase == Phase::End) {
@@ -287,6 +301,9 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
     };
     gather(own);
     if (bodyObject) gather(bodyObject);
+    Behaviour* first = ci.receivers.empty() ? nullptr : ci.receivers[0].Get();
+    ci.firstCell = first ? first->Cell() : nullptr;
+    ci.firstReceiver = first;
 }
 
 void PhysicsSystem::DeliverSide(Phase phase, Collider& self, ColliderImpl& ci, Collider& other, const Touch& p,

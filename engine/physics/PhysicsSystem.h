@@ -68,6 +68,10 @@ struct alignas(64) ColliderImpl {
     // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
     // (count and newest instance id of the collider's object and of its body's object).
     std::vector<Ref<Behaviour>> receivers;
+    // The first receiver's life cell and memory, as they were when gathered: only fetched ahead by the
+    // contact pass, never read through.
+    const void* firstCell = nullptr;
+    const void* firstReceiver = nullptr;
     std::array<int, 4> receiversKey{-1, -1, -1, -1};
     Collider* self = nullptr;
     int index = -1;        // slot in the registry while enabled
