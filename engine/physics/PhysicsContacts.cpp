@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <typeinfo>
@@ -110,13 +111,7 @@ void PhysicsSystem::UpdateContacts() {
                                                  normal, a->m_Impl->tag.trigger || b->m_Impl->tag.trigger});
         }
     }
-    // Sorted by pair, and in manifold order within a pair, through a small index (cheaper to move than
-    // the observations themselves).
-    m_Order.clear();
-    for (const Observation& o : m_Observations) m_Order.push_back(OrderEntry{o.key, o.seq});
-    std::sort(m_Order.begin(), m_Order.end(), [](const OrderEntry& x, const OrderEntry& y) {
-        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
-    });
+    OrderObservations();
     const auto seenAt = [this](size_t n) -> const Observation& { return m_Observations[m_Order[n].seq]; };
 
     m_NextPairs.clear();
@@ -189,6 +184,50 @@ void PhysicsSystem::UpdateContacts() {
     }
     std::swap(m_Pairs, m_NextPairs);
     std::swap(m_Points, m_NextPoints);
+}
+
+void PhysicsSystem::OrderObservations() {
+    // Sorted by pair, and in manifold order within a pair, through a small index (cheaper to move than
+    // the observations themselves). Most pairs are in the last step's table, which is sorted by pair:
+    // those observations take their pair's place in it (a counting sort, which keeps manifold order), the
+    // few new pairs' are sorted on their own, and the two runs, which share no pair, are merged. The
+    // order is the one a sort of them all gives, without a compare per step of a sort.
+    const auto before = [](const OrderEntry& x, const OrderEntry& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    };
+    const size_t known = m_Pairs.size();
+    m_Order.clear();
+    m_Fresh.clear();
+    m_Known.clear();
+    size_t capacity = 16;
+    while (capacity < known * 2) capacity *= 2;
+    const size_t mask = capacity - 1;
+    const auto home = [mask](uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; };
+    m_KnownSlots.assign(capacity, KnownSlot{});
+    for (size_t k = 0; k < known; ++k) {
+        size_t h = home(m_Pairs[k].key);
+        while (m_KnownSlots[h].index != kNoSlot) h = (h + 1) & mask;
+        m_KnownSlots[h] = KnownSlot{m_Pairs[k].key, static_cast<uint32_t>(k)};
+    }
+    m_KnownStart.assign(known + 1, 0);
+    m_Place.resize(m_Observations.size());
+    for (const Observation& o : m_Observations) {
+        uint32_t place = kNoSlot;
+        for (size_t h = home(o.key); m_KnownSlots[h].index != kNoSlot; h = (h + 1) & mask)
+            if (m_KnownSlots[h].key == o.key) {
+                place = m_KnownSlots[h].index;
+                break;
+            }
+        m_Place[o.seq] = place;
+        if (place == kNoSlot) m_Fresh.push_back(OrderEntry{o.key, o.seq});
+        else ++m_KnownStart[place + 1];
+    }
+    for (size_t k = 0; k < known; ++k) m_KnownStart[k + 1] += m_KnownStart[k];
+    m_Known.resize(m_Observations.size() - m_Fresh.size());
+    for (const Observation& o : m_Observations)
+        if (const uint32_t place = m_Place[o.seq]; place != kNoSlot) m_Known[m_KnownStart[place]++] = OrderEntry{o.key, o.seq};
+    std::sort(m_Fresh.begin(), m_Fresh.end(), before);
+    std::merge(m_Known.begin(), m_Known.end(), m_Fresh.begin(), m_Fresh.end(), std::back_inserter(m_Order), before);
 }
 
 PhysicsSystem::Scratch& PhysicsSystem::GrowScratch(int depth) {

@@ -97,6 +97,11 @@ PhysicsSystem::PhysicsSystem() {
     m_NextPoints.reserve(kContactRoom);
     m_Observations.reserve(kContactRoom);
     m_Order.reserve(kContactRoom);
+    m_KnownSlots.reserve(kContactRoom * 2);
+    m_KnownStart.reserve(kContactRoom + 1);
+    m_Place.reserve(kContactRoom);
+    m_Known.reserve(kContactRoom);
+    m_Fresh.reserve(kContactRoom);
     m_Events.reserve(kContactRoom);
     m_Ended.reserve(kContactRoom);
     constexpr int kDepthRoom = 4;

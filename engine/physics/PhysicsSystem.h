@@ -355,6 +355,7 @@ private:
     void ApplyBodySettings(Rigidbody& b, float dt);
     void WriteBack();
     void UpdateContacts();
+    void OrderObservations();
     void DispatchEvents();
     void EndContactsOf(const Collider& c);
     // An end delivered later in this contact pass.
@@ -407,6 +408,16 @@ private:
         uint32_t seq;
     };
     std::vector<OrderEntry> m_Order;
+    // OrderObservations' scratch: the last table's pairs by key, where each observation's pair stands in
+    // it (or none), and the two runs it merges.
+    static constexpr uint32_t kNoSlot = ~0u;
+    struct KnownSlot {
+        uint64_t key = 0;
+        uint32_t index = kNoSlot;
+    };
+    std::vector<KnownSlot> m_KnownSlots;
+    std::vector<uint32_t> m_KnownStart, m_Place;
+    std::vector<OrderEntry> m_Known, m_Fresh;
     std::vector<Event> m_Events;
     std::vector<Pair> m_Ended;  // pairs that ended in this step
     std::vector<std::unique_ptr<Scratch>> m_Scratch;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/core/ComponentSearch.h"
 #include "engine/core/Engine.h"
@@ -297,6 +300,31 @@ TEST_F(ContactTest, ColliderAndBodyClassesDerivedByAGameHearTheirContacts) {
     EXPECT_EQ(box->begins, 1);
     EXPECT_EQ(body->begins, 1);
     EXPECT_EQ(coinBox->begins, 1);
+}
+
+// Each step's pairs are put in order partly through the last step's table: with many pairs beginning and
+// ending in different steps, every contact must still begin once and end once, in the order flown.
+TEST_F(ContactTest, ManyPlanesThroughRowsOfCoinsHearEachCoinOnce) {
+    constexpr int kLanes = 12, kCoins = 6;
+    std::vector<ContactLog*> planes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const float z = 2.0f * static_cast<float>(lane);
+        SceneObject* plane = Plane("Plane " + std::to_string(lane), {-3.0f - 0.7f * static_cast<float>(lane), 1, z},
+                                   {4.0f + 0.3f * static_cast<float>(lane), 0, 0}, true);
+        planes.push_back(Listen(plane));
+        for (int c = 0; c < kCoins; ++c)
+            Trigger("Coin " + std::to_string(lane) + "-" + std::to_string(c), {3.0f * static_cast<float>(c), 1, z}, "Coin");
+    }
+    Step(400);
+    for (int lane = 0; lane < kLanes; ++lane) {
+        SCOPED_TRACE("lane " + std::to_string(lane));
+        std::vector<std::string> heard, expected;
+        for (const ContactEntry& e : planes[lane]->entries) heard.push_back(e.what + " " + e.other);
+        for (int c = 0; c < kCoins; ++c)
+            for (const char* what : {"trigger begin", "trigger end"})
+                expected.push_back(std::string(what) + " Coin " + std::to_string(lane) + "-" + std::to_string(c));
+        EXPECT_EQ(heard, expected);
+    }
 }
 
 }  // namespace
