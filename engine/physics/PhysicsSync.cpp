@@ -423,9 +423,9 @@ void PhysicsSystem::Sync(bool stepping) {
     // The next entries' records are fetched while this one is synced.
     const size_t n = m_Moving.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n) {
-            const MovingBody& ahead = m_Moving[i + 2];
-            __builtin_prefetch(ahead.impl);
+        if (i + 3 < n) {
+            const MovingBody& ahead = m_Moving[i + 3];
+            FetchBody(ahead.impl, ahead.rb);
             __builtin_prefetch(ahead.transform);
             __builtin_prefetch(ahead.owner);
         }

@@ -333,17 +333,14 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (btBroadphaseProxy* proxy = ci->object->getBroadphaseHandle())
             m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
     for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
-        if (i + 2 < n) {
-            __builtin_prefetch(m_Moving[i + 2].impl);
-            __builtin_prefetch(m_Moving[i + 2].rb);
-        }
+        if (i + 3 < n) FetchBody(m_Moving[i + 3].impl, m_Moving[i + 3].rb);
         const MovingBody& m = m_Moving[i];
         BodyImpl& bi = *m.impl;
-        if (!bi.body) continue;
+        if (!m.rb) continue;
         Rigidbody* b = m.self;
         if (bi.dampingDt != dt) ApplyBodySettings(*b, dt);
-        bi.lastVelocity = bi.body->getLinearVelocity();
-        if (bi.inWorld && !bi.body->isActive()) {
+        bi.lastVelocity = m.rb->getLinearVelocity();
+        if (bi.inWorld && !m.rb->isActive()) {
             // Bullet moves a proxy that no step updates into its tree of resting objects, and back when it
             // wakes, making tree nodes each way: a sleeping body keeps its place among the moving ones.
             // Its bounds stay the same, so this finds no pairs and changes nothing else.
@@ -387,16 +384,13 @@ bool SamePlace(const btTransform& a, const btTransform& b) {
 
 void PhysicsSystem::WriteBack() {
     for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
-        if (i + 2 < n) {
-            __builtin_prefetch(m_Moving[i + 2].impl);
-            __builtin_prefetch(m_Moving[i + 2].rb);
-        }
+        if (i + 3 < n) FetchBody(m_Moving[i + 3].impl, m_Moving[i + 3].rb);
         const MovingBody& m = m_Moving[i];
         BodyImpl& bi = *m.impl;
         // The motion the body was built with: a change of kind rebuilds it in the sync before this.
         if (!bi.inWorld || bi.tag.motion == Motion::Kinematic) continue;
         Rigidbody* b = m.self;
-        btRigidBody& rb = *bi.body;
+        btRigidBody& rb = *m.rb;  // in the world, so built
         if (!rb.isActive()) continue;
         const btTransform& pose = rb.getWorldTransform();
         // Still and where the last sync or write-back put it (bodies flown by setting their transform): the

@@ -89,28 +89,46 @@ struct alignas(64) ColliderImpl {
     btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
 };
 
-struct BodyImpl {
-    // What the step reads of every body, together at the front.
+struct alignas(64) BodyImpl {
+    // What the step reads of every body: its first line, then the last good pose in the second.
     ObjectTag tag;  // its motion is the kind the body was built as
     int index = -1;
+    float dampingDt = -1;
     uint64_t version = ~0ull;
     bool dirty = true;  // compound or settings must be rebuilt
     bool inWorld = false;
     bool poseShown = false;       // the transform holds lastGood (not a pose the world refused)
     bool wheelsDirty = false;
     bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
-    float dampingDt = -1;
-    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
     btTransform lastGood;             // last finite pose, restored if the solver blows up
+    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
     std::unique_ptr<btSphereShape> placeholder;  // stands in for the shape of a body without colliders
     std::unique_ptr<btCompoundShape> compound;  // none when a single centred collider is the body's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> members;        // solid colliders that move with the body
     std::vector<Collider*> parts;          // the members in the compound, in child order
     std::vector<WheelCollider*> wheels;    // wheels in vehicle order
-    std::unique_ptr<btVehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    ~BodyImpl() {
+        // The vehicle goes before the body it drives.
+        vehicle.reset();
+        raycaster.reset();
+    }
 };
+
+// Asks for what a walk reads of a body a few entries on (a hint: nothing is read through it).
+inline void FetchBody(const BodyImpl* bi, const btRigidBody* rb) {
+    __builtin_prefetch(bi);
+    __builtin_prefetch(reinterpret_cast<const char*>(bi) + 64);
+    if (!rb) return;
+    // Bullet's pose, activation and velocities, in four of its lines.
+    const char* r = reinterpret_cast<const char*>(rb);
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + 64);
+    __builtin_prefetch(&rb->getLinearVelocity());
+    __builtin_prefetch(&rb->getAngularVelocity());
+}
 
 // A registered body as the step's walks see it (sync, forces, write-back): the pointers they follow, in
 // one array beside the registry, so a walk does not first reach each body through its component.
