@@ -369,14 +369,14 @@ bool PhysicsSystem::Settled(const ColliderImpl& ci) {
            ci.transform->Version() == ci.version;
 }
 
-void PhysicsSystem::SyncTouched(Transform& root) {
+void PhysicsSystem::SyncTouched(Transform& root, ColliderImpl* rootFirst) {
     // The touched transform and everything under it moved (or changed layer).
     m_Walk.clear();
     m_Walk.push_back(&root);
     while (!m_Walk.empty()) {
         Transform* t = m_Walk.back();
         m_Walk.pop_back();
-        for (ColliderImpl* ci = m_ByTransform.Find(t); ci;) {
+        for (ColliderImpl* ci = t == &root ? rootFirst : m_ByTransform.Find(t); ci;) {
             ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
             if (!Settled(*ci)) SyncCollider(*ci);
             ci = next;
@@ -405,19 +405,23 @@ void PhysicsSystem::Sync(bool stepping) {
             SyncCollider(*impl);
         }
     } else {
-        // Fetched ahead: the index slot of the transform four on, the first collider record of the one two on,
-        // and the object of the next one's.
+        // The first collider on each touched transform, looked up in a pass of their own (the index's
+        // slots fetched eight ahead) so that their misses overlap; the records found are fetched, and the
+        // next one's object while one is synced.
         const size_t n = m_Touched.size();
+        m_TouchedFirst.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            if (i + 4 < n && m_Touched[i + 4]) m_ByTransform.Prefetch(m_Touched[i + 4]);
-            if (i + 2 < n && m_Touched[i + 2])
-                if (const ColliderImpl* ahead = m_ByTransform.Find(m_Touched[i + 2])) {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                }
-            if (i + 1 < n && m_Touched[i + 1])
-                if (const ColliderImpl* next = m_ByTransform.Find(m_Touched[i + 1])) __builtin_prefetch(next->owner);
-            if (m_Touched[i]) SyncTouched(*m_Touched[i]);
+            if (i + 8 < n && m_Touched[i + 8]) m_ByTransform.Prefetch(m_Touched[i + 8]);
+            ColliderImpl* first = m_Touched[i] ? m_ByTransform.Find(m_Touched[i]) : nullptr;
+            m_TouchedFirst[i] = first;
+            if (first) {
+                __builtin_prefetch(first);
+                __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 < n && m_TouchedFirst[i + 1]) __builtin_prefetch(m_TouchedFirst[i + 1]->owner);
+            if (m_Touched[i]) SyncTouched(*m_Touched[i], m_TouchedFirst[i]);
         }
     }
     // The next entries' records are fetched while this one is synced.

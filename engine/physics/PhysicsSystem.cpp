@@ -111,6 +111,7 @@ PhysicsSystem::PhysicsSystem() {
         s.collision.contacts.reserve(64);
         s.ended.reserve(32);
     }
+    m_TouchedFirst.reserve(1024);
     // The broadphase's tree walks double their stack when a tree gets deep.
     for (btDbvt& tree : m_Broadphase->m_sets) tree.m_stkStack.reserve(1024);
     WarmUp();

@@ -366,7 +366,8 @@ private:
     void SyncCollider(ColliderImpl& ci);
     // Nothing about this collider changed since its last sync.
     static bool Settled(const ColliderImpl& ci);
-    void SyncTouched(Transform& root);
+    // rootFirst: the first collider on root (looked up by the caller).
+    void SyncTouched(Transform& root, ColliderImpl* rootFirst);
     void SyncBody(const MovingBody& m);
     void RebuildBody(Rigidbody& b);
     void RebuildVehicle(Rigidbody& b);
@@ -415,6 +416,7 @@ private:
     uint64_t m_RegistrySerial = 0;  // see ReceiversSerial()
     std::vector<Transform*> m_Touched;  // taken from the core's record of touched transforms
     std::vector<Transform*> m_Walk;     // subtree walk of a touched transform
+    std::vector<ColliderImpl*> m_TouchedFirst;  // the first collider on each of m_Touched
     // Registered colliders by transform: a list through ColliderImpl::nextOnTransform.
     ColliderIndex m_ByTransform;
 
