@@ -36,8 +36,8 @@ bool HearsNothing(const Behaviour& b) {
 
 // An ended pair carries no points: they belong to the table it left.
 template <class Pair>
-void AppendEnded(std::vector<Pair>& ended, const Pair& p) {
-    ended.push_back(p);
+void AppendEnded(std::vector<Pair>& ended, Pair p) {
+    ended.push_back(std::move(p));
     ended.back().count = 0;
 }
 
@@ -132,8 +132,8 @@ void PhysicsSystem::UpdateContacts() {
             // Not seen any more. A pair whose collider is gone without having ended it (never expected:
             // colliders end their contacts as they leave) is dropped; a pair still seen has both
             // colliders in the world, so those are alive.
-            const Pair& p = m_Pairs[k++];
-            if (p.a && p.b) QueueEnd(p);
+            Pair& p = m_Pairs[k++];
+            if (p.a && p.b) QueueEnd(std::move(p));  // the old table is not read again
             continue;
         }
         size_t j = i;
@@ -143,10 +143,10 @@ void PhysicsSystem::UpdateContacts() {
         Collider* a = seenAt(i).a;
         Collider* b = seenAt(i).b;
         const bool trigger = seenAt(i).trigger;
-        const Pair* old = known == seen ? &m_Pairs[k] : nullptr;
+        Pair* old = known == seen ? &m_Pairs[k] : nullptr;
         if (old && old->trigger != trigger) {
             // The trigger flag was switched: the old kind of contact ends, the new one may begin.
-            QueueEnd(*old);
+            QueueEnd(std::move(*old));
             old = nullptr;
         }
         if (nearest < (old ? kStayDistance : kBeginDistance)) {
@@ -177,7 +177,7 @@ void PhysicsSystem::UpdateContacts() {
             p.velocityB = trigger ? Vector3{} : velocityBefore(*b);
             m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, index});
         } else if (old) {
-            QueueEnd(*old);
+            QueueEnd(std::move(*old));
         }
         if (known == seen) ++k;
         i = j;
@@ -235,9 +235,9 @@ PhysicsSystem::Scratch& PhysicsSystem::GrowScratch(int depth) {
     return *m_Scratch[depth];
 }
 
-void PhysicsSystem::QueueEnd(const Pair& p) {
+void PhysicsSystem::QueueEnd(Pair p) {
     m_Events.push_back(Event{Phase::End, static_cast<uint32_t>(m_Ended.size())});
-    AppendEnded(m_Ended, p);
+    AppendEnded(m_Ended, std::move(p));
 }
 
 void PhysicsSystem::DispatchEvents() {

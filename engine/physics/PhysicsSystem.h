@@ -378,7 +378,7 @@ private:
     void DispatchEvents();
     void EndContactsOf(const Collider& c);
     // An end delivered later in this contact pass.
-    void QueueEnd(const Pair& p);
+    void QueueEnd(Pair p);
     void Deliver(Phase phase, const Touch& p);
     // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
     void UpdateReceivers(Collider& c);
