@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -22,10 +24,20 @@ namespace {
 constexpr float kBeginDistance = 0.01f;
 constexpr float kStayDistance = 0.02f;
 
+// The module's own components hear no contacts (their callbacks are the empty defaults): calling them
+// would only cost each contact a look at their life and a copy of a longer list. Only these exact types
+// are left out; a class derived from one may listen.
+bool HearsNothing(const Behaviour& b) {
+    const std::type_info& t = typeid(b);
+    return t == typeid(BoxCollider) || t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
+           t == typeid(MeshCollider) || t == typeid(WheelCollider) || t == typeid(CharacterController) ||
+           t == typeid(Rigidbody) || t == typeid(ConstantForce);
+}
+
 // An ended pair carries no points: they belong to the table it left.
 template <class Pair>
-void AppendEnded(std::vector<Pair>& ended, const Pair& p) {
-    ended.push_back(p);
+void AppendEnded(std::vector<Pair>& ended, Pair p) {
+    ended.push_back(std::move(p));
     ended.back().count = 0;
 }
 
@@ -43,6 +55,12 @@ void PhysicsSystem::UpdateContacts() {
     };
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
+        if (i + 3 < manifolds) {
+            // The tags live in the colliders' and bodies' records: fetched a few manifolds ahead.
+            const btPersistentManifold* ahead = m_Dispatcher->getManifoldByIndexInternal(i + 3);
+            __builtin_prefetch(ahead->getBody0()->getUserPointer());
+            __builtin_prefetch(ahead->getBody1()->getUserPointer());
+        }
         const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
@@ -58,9 +76,11 @@ void PhysicsSystem::UpdateContacts() {
             if (flip) std::swap(a, b);
             const uint64_t key = flip ? keyOf(t1->singleId, t0->singleId) : keyOf(t0->singleId, t1->singleId);
             if (t0->trigger || t1->trigger) {
-                // Triggers only need to know that they overlap: the nearest point stands for all.
+                // Triggers only need to know that they overlap: the nearest point stands for all. Its distance
+                // is only compared with the begin and stay distances, so a point within both ends the look.
                 float nearest = std::numeric_limits<float>::infinity();
-                for (int j = 0; j < n; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+                for (int j = 0; j < n && !(nearest < kBeginDistance); ++j)
+                    nearest = std::min(nearest, m->getContactPoint(j).getDistance());
                 if (nearest < kStayDistance) m_Observations.push_back(Observation{key, seq++, a, b, nearest, {}, {}, true});
                 continue;
             }
@@ -91,13 +111,7 @@ void PhysicsSystem::UpdateContacts() {
                                                  normal, a->m_Impl->tag.trigger || b->m_Impl->tag.trigger});
         }
     }
-    // Sorted by pair, and in manifold order within a pair, through a small index (cheaper to move than
-    // the observations themselves).
-    m_Order.clear();
-    for (const Observation& o : m_Observations) m_Order.push_back(OrderEntry{o.key, o.seq});
-    std::sort(m_Order.begin(), m_Order.end(), [](const OrderEntry& x, const OrderEntry& y) {
-        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
-    });
+    OrderObservations();
     const auto seenAt = [this](size_t n) -> const Observation& { return m_Observations[m_Order[n].seq]; };
 
     m_NextPairs.clear();
@@ -118,8 +132,8 @@ void PhysicsSystem::UpdateContacts() {
             // Not seen any more. A pair whose collider is gone without having ended it (never expected:
             // colliders end their contacts as they leave) is dropped; a pair still seen has both
             // colliders in the world, so those are alive.
-            const Pair& p = m_Pairs[k++];
-            if (p.a && p.b) QueueEnd(p);
+            Pair& p = m_Pairs[k++];
+            if (p.a && p.b) QueueEnd(std::move(p));  // the old table is not read again
             continue;
         }
         size_t j = i;
@@ -129,10 +143,10 @@ void PhysicsSystem::UpdateContacts() {
         Collider* a = seenAt(i).a;
         Collider* b = seenAt(i).b;
         const bool trigger = seenAt(i).trigger;
-        const Pair* old = known == seen ? &m_Pairs[k] : nullptr;
+        Pair* old = known == seen ? &m_Pairs[k] : nullptr;
         if (old && old->trigger != trigger) {
             // The trigger flag was switched: the old kind of contact ends, the new one may begin.
-            QueueEnd(*old);
+            QueueEnd(std::move(*old));
             old = nullptr;
         }
         if (nearest < (old ? kStayDistance : kBeginDistance)) {
@@ -147,6 +161,8 @@ void PhysicsSystem::UpdateContacts() {
                 fresh.b = b;
                 fresh.rawA = a;
                 fresh.rawB = b;
+                fresh.implA = a->m_Impl.get();
+                fresh.implB = b->m_Impl.get();
                 fresh.trigger = trigger;
             }
             Pair& p = m_NextPairs.back();
@@ -161,7 +177,7 @@ void PhysicsSystem::UpdateContacts() {
             p.velocityB = trigger ? Vector3{} : velocityBefore(*b);
             m_Events.push_back(Event{old ? Phase::Stay : Phase::Begin, index});
         } else if (old) {
-            QueueEnd(*old);
+            QueueEnd(std::move(*old));
         }
         if (known == seen) ++k;
         i = j;
@@ -170,20 +186,85 @@ void PhysicsSystem::UpdateContacts() {
     std::swap(m_Points, m_NextPoints);
 }
 
+void PhysicsSystem::OrderObservations() {
+    // Sorted by pair, and in manifold order within a pair, through a small index (cheaper to move than
+    // the observations themselves). Most pairs are in the last step's table, which is sorted by pair:
+    // those observations take their pair's place in it (a counting sort, which keeps manifold order), the
+    // few new pairs' are sorted on their own, and the two runs, which share no pair, are merged. The
+    // order is the one a sort of them all gives, without a compare per step of a sort.
+    const auto before = [](const OrderEntry& x, const OrderEntry& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    };
+    const size_t known = m_Pairs.size();
+    m_Order.clear();
+    m_Fresh.clear();
+    m_Known.clear();
+    size_t capacity = 16;
+    while (capacity < known * 2) capacity *= 2;
+    const size_t mask = capacity - 1;
+    const auto home = [mask](uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; };
+    m_KnownSlots.assign(capacity, KnownSlot{});
+    for (size_t k = 0; k < known; ++k) {
+        size_t h = home(m_Pairs[k].key);
+        while (m_KnownSlots[h].index != kNoSlot) h = (h + 1) & mask;
+        m_KnownSlots[h] = KnownSlot{m_Pairs[k].key, static_cast<uint32_t>(k)};
+    }
+    m_KnownStart.assign(known + 1, 0);
+    m_Place.resize(m_Observations.size());
+    for (const Observation& o : m_Observations) {
+        uint32_t place = kNoSlot;
+        for (size_t h = home(o.key); m_KnownSlots[h].index != kNoSlot; h = (h + 1) & mask)
+            if (m_KnownSlots[h].key == o.key) {
+                place = m_KnownSlots[h].index;
+                break;
+            }
+        m_Place[o.seq] = place;
+        if (place == kNoSlot) m_Fresh.push_back(OrderEntry{o.key, o.seq});
+        else ++m_KnownStart[place + 1];
+    }
+    for (size_t k = 0; k < known; ++k) m_KnownStart[k + 1] += m_KnownStart[k];
+    m_Known.resize(m_Observations.size() - m_Fresh.size());
+    for (const Observation& o : m_Observations)
+        if (const uint32_t place = m_Place[o.seq]; place != kNoSlot) m_Known[m_KnownStart[place]++] = OrderEntry{o.key, o.seq};
+    std::sort(m_Fresh.begin(), m_Fresh.end(), before);
+    std::merge(m_Known.begin(), m_Known.end(), m_Fresh.begin(), m_Fresh.end(), std::back_inserter(m_Order), before);
+}
+
 PhysicsSystem::Scratch& PhysicsSystem::GrowScratch(int depth) {
     while (static_cast<int>(m_Scratch.size()) <= depth) m_Scratch.push_back(std::make_unique<Scratch>());
     return *m_Scratch[depth];
 }
 
-void PhysicsSystem::QueueEnd(const Pair& p) {
+void PhysicsSystem::QueueEnd(Pair p) {
     m_Events.push_back(Event{Phase::End, static_cast<uint32_t>(m_Ended.size())});
-    AppendEnded(m_Ended, p);
+    AppendEnded(m_Ended, std::move(p));
 }
 
 void PhysicsSystem::DispatchEvents() {
     ++m_Dispatching;
     // Callbacks may end more contacts (disable, destroy): those are appended and delivered in this loop.
     for (size_t e = 0; e < m_Events.size(); ++e) {
+        // Fetched ahead: the receivers' part of both sides' records three events on, then, for the next
+        // event, what those records point at (the list, the first receiver and its life cell).
+        const auto pairAt = [this](size_t n) -> const Pair& {
+            const Event ahead = m_Events[n];
+            return ahead.phase == Phase::End ? m_Ended[ahead.pair] : m_Pairs[ahead.pair];
+        };
+        if (e + 3 < m_Events.size()) {
+            const Pair& p = pairAt(e + 3);
+            for (const ColliderImpl* ci : {p.implA, p.implB}) {
+                __builtin_prefetch(&ci->receiversSerial);
+                __builtin_prefetch(&ci->firstReceiver);
+            }
+        }
+        if (e + 1 < m_Events.size()) {
+            const Pair& p = pairAt(e + 1);
+            for (const ColliderImpl* ci : {p.implA, p.implB}) {
+                __builtin_prefetch(ci->receivers.data());
+                __builtin_prefetch(ci->firstCell);
+                __builtin_prefetch(ci->firstReceiver);
+            }
+        }
         const Event ev = m_Events[e];
         if (ev.phase == Phase::End) {
             Deliver(Phase::End, Touch(m_Ended[ev.pair]));
@@ -226,8 +307,8 @@ void PhysicsSystem::Deliver(Phase phase, const Touch& p) {
     // other side still hears about the contact it was part of. Receivers are checked for life one by one.
     Scratch& s = ScratchAt(m_Depth);
     ++m_Depth;
-    DeliverSide(phase, *p.rawA, *p.rawB, p, true, s);
-    DeliverSide(phase, *p.rawB, *p.rawA, p, false, s);
+    DeliverSide(phase, *p.rawA, *p.implA, *p.rawB, p, true, s);
+    DeliverSide(phase, *p.rawB, *p.implB, *p.rawA, p, false, s);
     --m_Depth;
 }
 
@@ -254,15 +335,18 @@ void PhysicsSystem::UpdateReceivers(Collider& c) {
     ci.receivers.clear();
     const auto gather = [&ci](SceneObject* o) {
         for (const auto& comp : o->Components())
-            if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) ci.receivers.emplace_back(beh);
+            if (auto* beh = dynamic_cast<Behaviour*>(comp.get()); beh && !HearsNothing(*beh))
+                ci.receivers.emplace_back(beh);
     };
     gather(own);
     if (bodyObject) gather(bodyObject);
+    Behaviour* first = ci.receivers.empty() ? nullptr : ci.receivers[0].Get();
+    ci.firstCell = first ? first->Cell() : nullptr;
+    ci.firstReceiver = first;
 }
 
-void PhysicsSystem::DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA,
-                                Scratch& s) {
-    ColliderImpl& ci = *self.m_Impl;
+void PhysicsSystem::DeliverSide(Phase phase, Collider& self, ColliderImpl& ci, Collider& other, const Touch& p,
+                                bool selfIsA, Scratch& s) {
     if (const uint64_t serial = ReceiversSerial(); ci.receiversSerial != serial) {
         if (!IsLive(self.GetSceneObject())) return;  // not kept: it stays dead
         UpdateReceivers(self);

@@ -96,6 +96,7 @@ void PhysicsSystem::AddBody(Rigidbody& b) {
     if (bi.index >= 0 || QueuedForDestroy(b)) return;
     bi.index = static_cast<int>(m_Bodies.size());
     m_Bodies.push_back(&b);
+    m_Moving.push_back(MovingBody{&bi, &b, b.GetTransform(), b.GetSceneObject(), bi.body.get()});
     bi.dirty = true;
     m_StructureDirty = true;
 }
@@ -118,6 +119,8 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
     bi.parts.clear();
     bi.wheels.clear();
     bi.dirty = true;
+    m_Moving[bi.index] = m_Moving.back();
+    m_Moving.pop_back();
     SwapRemove(m_Bodies, bi.index, [](Rigidbody& x) -> int& { return x.m_Impl->index; });
     m_StructureDirty = true;
 }

@@ -103,17 +103,18 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     }
 }
 
-void PhysicsSystem::SyncCollider(Collider& c) {
-    ColliderImpl& ci = *c.m_Impl;
-    Transform* t = c.GetTransform();
+void PhysicsSystem::SyncCollider(ColliderImpl& ci) {
+    // The component is reached only off the common path (ci.self is outside the record's first lines).
+    // The record's own pointers (the same as the component's): the common move reads nothing else of it.
+    const Transform* t = ci.transform;
     const uint64_t version = t->Version();
-    if (!ci.resolved) Attach(c, FindBody(c));
+    if (!ci.resolved) Attach(*ci.self, FindBody(*ci.self));
     bool moved = version != ci.version;
     if (moved) {
         // A new parent may bring a different body.
         if (ChainOf(t) != ci.chain) {
             ci.chain = ChainOf(t);
-            if (Rigidbody* now = FindBody(c); now != ci.attached.Get()) Attach(c, now);
+            if (Rigidbody* now = FindBody(*ci.self); now != ci.attached.Get()) Attach(*ci.self, now);
         }
         ci.version = version;
         if (!ci.shapeDirty) {
@@ -121,14 +122,14 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             // the scale (compared exactly: a value that is not a number never matches).
             const Vector3 s = t->LossyScale();
             if (s.x != ci.keyScale.x || s.y != ci.keyScale.y || s.z != ci.keyScale.z) {
-                if (KeyFor(c) != ci.key) ci.shapeDirty = true;
+                if (KeyFor(*ci.self) != ci.key) ci.shapeDirty = true;
                 else ci.keyScale = s;
             }
         }
     }
-    if (ci.tag.layer != c.GetSceneObject()->Layer()) {
+    if (ci.tag.layer != ci.owner->Layer()) {
         // Bullet filters pairs once: take the object out and back in so the new layer is looked at.
-        ci.tag.layer = c.GetSceneObject()->Layer();
+        ci.tag.layer = ci.owner->Layer();
         if (ci.inCompound) {
             if (Rigidbody* b = ci.attached.Get()) b->m_Impl->dirty = true;
         } else {
@@ -143,10 +144,10 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             }
         RemoveFromWorld(ci);
         ci.shapeDirty = false;
-        BuildShape(c);
+        BuildShape(*ci.self);
         moved = true;
     }
-    if (c.Shape() == ColliderShape::Wheel) {
+    if (ci.wheel) {
         if (moved)
             if (Rigidbody* b = ci.attached.Get()) b->m_Impl->wheelsDirty = true;
         return;
@@ -156,7 +157,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         if (moved && !ci.bodyOnOwnObject && ci.attached) {
             Rigidbody* b = ci.attached.Get();
             const Transform* bt = b->GetTransform();
-            const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(c);
+            const btTransform rel = ToBt(bt->Position(), bt->Rotation()).inverse() * ShapePose(*ci.self);
             if (!SamePose(rel, ci.childPose)) {
                 RemoveFromWorld(*b->m_Impl);
                 b->m_Impl->dirty = true;
@@ -167,10 +168,10 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     if (!ci.valid) return;
     btTransform pose;
     if (moved || !ci.object) {
-        pose = ShapePose(c);
+        pose = ShapePose(*ci.self);
         ci.badPose = !Finite(pose);
         if (ci.badPose) {
-            ReportBadPose(*c.GetSceneObject(), c.TypeName());
+            ReportBadPose(*ci.owner, ci.self->TypeName());
             RemoveFromWorld(ci);
             return;
         }
@@ -280,6 +281,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& b) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_friction = 0.6f;
         bi.body = std::make_unique<btRigidBody>(info);
+        if (bi.index >= 0) m_Moving[bi.index].rb = bi.body.get();
         bi.body->setUserPointer(&bi.tag);
         bi.body->setLinearVelocity(ToBt(b.m_Velocity));
         bi.body->setAngularVelocity(ToBt(b.m_AngularVelocity));
@@ -329,12 +331,13 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& b, float dt) {
     }
 }
 
-void PhysicsSystem::SyncBody(Rigidbody& b) {
-    BodyImpl& bi = *b.m_Impl;
-    if (bi.tag.layer != b.GetSceneObject()->Layer()) bi.dirty = true;
+void PhysicsSystem::SyncBody(const MovingBody& m) {
+    BodyImpl& bi = *m.impl;
+    Rigidbody& b = *m.self;
+    if (bi.tag.layer != m.owner->Layer()) bi.dirty = true;
     if (bi.dirty || !bi.body) RebuildBody(b);
     if (!bi.inWorld) AddToWorld(bi);
-    Transform* t = b.GetTransform();
+    const Transform* t = m.transform;
     const uint64_t version = t->Version();
     if (version != bi.version) {
         // Moved by code: the world takes the new pose. Kinematic bodies keep their interpolation pose so
@@ -348,7 +351,7 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
         }
         btRigidBody& rb = *bi.body;
         rb.setWorldTransform(pose);
-        if (!b.m_IsKinematic) {
+        if (bi.tag.motion != Motion::Kinematic) {
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
@@ -366,16 +369,16 @@ bool PhysicsSystem::Settled(const ColliderImpl& ci) {
            ci.transform->Version() == ci.version;
 }
 
-void PhysicsSystem::SyncTouched(Transform& root) {
+void PhysicsSystem::SyncTouched(Transform& root, ColliderImpl* rootFirst) {
     // The touched transform and everything under it moved (or changed layer).
     m_Walk.clear();
     m_Walk.push_back(&root);
     while (!m_Walk.empty()) {
         Transform* t = m_Walk.back();
         m_Walk.pop_back();
-        for (ColliderImpl* ci = m_ByTransform.Find(t); ci;) {
+        for (ColliderImpl* ci = t == &root ? rootFirst : m_ByTransform.Find(t); ci;) {
             ColliderImpl* next = ci->nextOnTransform;  // the sync does not change the registry
-            if (!Settled(*ci)) SyncCollider(*ci->self);
+            if (!Settled(*ci)) SyncCollider(*ci);
             ci = next;
         }
         for (Transform* child : t->Children()) m_Walk.push_back(child);
@@ -395,17 +398,43 @@ void PhysicsSystem::Sync(bool stepping) {
     const bool recorded = transform_changes::Take(m_Touched);
     if (!recorded || m_SweepAll) {
         m_SweepAll = false;
-        for (const ColliderImpl* impl : m_ColliderImpls) {
+        for (ColliderImpl* impl : m_ColliderImpls) {
             // The common case, tested here without a call: nothing about this collider changed since the last
             // look.
             if (Settled(*impl)) continue;
-            SyncCollider(*impl->self);
+            SyncCollider(*impl);
         }
     } else {
-        for (Transform* t : m_Touched)
-            if (t) SyncTouched(*t);
+        // The first collider on each touched transform, looked up in a pass of their own (the index's
+        // slots fetched eight ahead) so that their misses overlap; the records found are fetched, and the
+        // next one's object while one is synced.
+        const size_t n = m_Touched.size();
+        m_TouchedFirst.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n && m_Touched[i + 8]) m_ByTransform.Prefetch(m_Touched[i + 8]);
+            ColliderImpl* first = m_Touched[i] ? m_ByTransform.Find(m_Touched[i]) : nullptr;
+            m_TouchedFirst[i] = first;
+            if (first) {
+                __builtin_prefetch(first);
+                __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 < n && m_TouchedFirst[i + 1]) __builtin_prefetch(m_TouchedFirst[i + 1]->owner);
+            if (m_Touched[i]) SyncTouched(*m_Touched[i], m_TouchedFirst[i]);
+        }
     }
-    for (Rigidbody* b : m_Bodies) SyncBody(*b);
+    // The next entries' records are fetched while this one is synced.
+    const size_t n = m_Moving.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 3 < n) {
+            const MovingBody& ahead = m_Moving[i + 3];
+            FetchBody(ahead.impl, ahead.rb);
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(ahead.owner);
+        }
+        SyncBody(m_Moving[i]);
+    }
     m_Stepping = false;
 }
 

@@ -97,6 +97,11 @@ PhysicsSystem::PhysicsSystem() {
     m_NextPoints.reserve(kContactRoom);
     m_Observations.reserve(kContactRoom);
     m_Order.reserve(kContactRoom);
+    m_KnownSlots.reserve(kContactRoom * 2);
+    m_KnownStart.reserve(kContactRoom + 1);
+    m_Place.reserve(kContactRoom);
+    m_Known.reserve(kContactRoom);
+    m_Fresh.reserve(kContactRoom);
     m_Events.reserve(kContactRoom);
     m_Ended.reserve(kContactRoom);
     constexpr int kDepthRoom = 4;
@@ -106,6 +111,7 @@ PhysicsSystem::PhysicsSystem() {
         s.collision.contacts.reserve(64);
         s.ended.reserve(32);
     }
+    m_TouchedFirst.reserve(1024);
     // The broadphase's tree walks double their stack when a tree gets deep.
     for (btDbvt& tree : m_Broadphase->m_sets) tree.m_stkStack.reserve(1024);
     WarmUp();
@@ -164,6 +170,7 @@ void PhysicsSystem::OnReset() {
     }
     for (ConstantForce* f : m_Forces) f->m_Index = -1;
     m_Bodies.clear();
+    m_Moving.clear();
     m_Colliders.clear();
     m_ColliderImpls.clear();
     m_ByTransform.ForEachHead([](ColliderImpl* ci) {
@@ -326,12 +333,15 @@ void PhysicsSystem::PhysicsStep(float dt) {
     for (ColliderImpl* ci : m_KeptMoving)
         if (btBroadphaseProxy* proxy = ci->object->getBroadphaseHandle())
             m_Broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_Dispatcher.get());
-    for (Rigidbody* b : m_Bodies) {
-        BodyImpl& bi = *b->m_Impl;
-        if (!bi.body) continue;
+    for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
+        if (i + 3 < n) FetchBody(m_Moving[i + 3].impl, m_Moving[i + 3].rb);
+        const MovingBody& m = m_Moving[i];
+        BodyImpl& bi = *m.impl;
+        if (!m.rb) continue;
+        Rigidbody* b = m.self;
         if (bi.dampingDt != dt) ApplyBodySettings(*b, dt);
-        bi.lastVelocity = bi.body->getLinearVelocity();
-        if (bi.inWorld && !bi.body->isActive()) {
+        bi.lastVelocity = m.rb->getLinearVelocity();
+        if (bi.inWorld && !m.rb->isActive()) {
             // Bullet moves a proxy that no step updates into its tree of resting objects, and back when it
             // wakes, making tree nodes each way: a sleeping body keeps its place among the moving ones.
             // Its bounds stay the same, so this finds no pairs and changes nothing else.
@@ -354,7 +364,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
         }
     }
     m_World->stepSimulation(dt, 0, dt);
-    for (Rigidbody* b : m_Bodies) b->m_Impl->vehicleStepped = b->m_Impl->vehicle != nullptr;
+    for (const MovingBody& m : m_Moving) m.impl->vehicleStepped = m.impl->vehicle != nullptr;
     WriteBack();
     UpdateContacts();
     DispatchEvents();
@@ -374,10 +384,14 @@ bool SamePlace(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void PhysicsSystem::WriteBack() {
-    for (Rigidbody* b : m_Bodies) {
-        BodyImpl& bi = *b->m_Impl;
-        if (!bi.inWorld || b->m_IsKinematic) continue;
-        btRigidBody& rb = *bi.body;
+    for (size_t i = 0, n = m_Moving.size(); i < n; ++i) {
+        if (i + 3 < n) FetchBody(m_Moving[i + 3].impl, m_Moving[i + 3].rb);
+        const MovingBody& m = m_Moving[i];
+        BodyImpl& bi = *m.impl;
+        // The motion the body was built with: a change of kind rebuilds it in the sync before this.
+        if (!bi.inWorld || bi.tag.motion == Motion::Kinematic) continue;
+        Rigidbody* b = m.self;
+        btRigidBody& rb = *m.rb;  // in the world, so built
         if (!rb.isActive()) continue;
         const btTransform& pose = rb.getWorldTransform();
         // Still and where the last sync or write-back put it (bodies flown by setting their transform): the
@@ -398,11 +412,14 @@ void PhysicsSystem::WriteBack() {
         }
         bi.lastGood = pose;
         bi.poseShown = true;
-        Transform* t = b->GetTransform();
+        Transform* t = m.transform;
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         bi.version = t->Version();
         // Its parts moved with it, not by code.
-        for (Collider* c : bi.members) c->m_Impl->version = c->GetTransform()->Version();
+        for (Collider* c : bi.members) {
+            ColliderImpl& ci = *c->m_Impl;
+            ci.version = ci.transform == t ? bi.version : ci.transform->Version();
+        }
     }
 }
 

@@ -44,13 +44,14 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-struct ColliderImpl {
-    // What the sync reads of every collider each step, together at the front (set when registered: a
-    // component keeps its object, an object its transform).
-    Collider* self = nullptr;
+struct alignas(64) ColliderImpl {
+    // What the sync reads of a collider, in its first cache line (set when registered: a component keeps
+    // its object, an object its transform).
     const SceneObject* owner = nullptr;
     const Transform* transform = nullptr;
     uint64_t version = ~0ull;  // transform version last seen
+    ColliderImpl* nextOnTransform = nullptr;  // the next registered collider on the same transform
+    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     bool resolved = false;     // attachment known
     bool shapeDirty = true;
     bool valid = false;        // a shape could be built from the sizes
@@ -59,22 +60,26 @@ struct ColliderImpl {
     bool badPose = false;      // the transform gave a pose that is not finite; waits for the next change
     bool wheel = false;
     bool keptMoving = false;   // a static object moved after it joined the world (see m_KeptMoving)
+    bool bodyOnOwnObject = false;  // that body (attached, or left) sits on the collider's own object
+    Vector3 keyScale;  // the lossy scale the key was last checked against: a move keeping it keeps the key
+    // In the second line, what the contact pass and delivery read.
     ObjectTag tag;
+    uint64_t receiversSerial = ~0ull;  // ReceiversSerial() when the list and the object's life were last checked
     // Behaviours that hear this collider's contacts, kept while the objects' component lists stay the same
     // (count and newest instance id of the collider's object and of its body's object).
     std::vector<Ref<Behaviour>> receivers;
+    // The first receiver's life cell and memory, as they were when gathered: only fetched ahead by the
+    // contact pass, never read through.
+    const void* firstCell = nullptr;
+    const void* firstReceiver = nullptr;
     std::array<int, 4> receiversKey{-1, -1, -1, -1};
-    uint64_t receiversSerial = ~0ull;  // ReceiversSerial() when the list and the object's life were last checked
+    Collider* self = nullptr;
     int index = -1;        // slot in the registry while enabled
-    ColliderImpl* nextOnTransform = nullptr;  // the next registered collider on the same transform
     uint32_t epoch = 0;    // bumped whenever the collider leaves the world
-    uintptr_t chain = 0;       // the chain of parents last seen: a change may bring another body
     Ref<Rigidbody> attached;   // body this collider moves with
     Ref<Rigidbody> leftBody;   // the body it moved with when it left the world: its object hears the ends
-    bool bodyOnOwnObject = false;  // that body (attached, or left) sits on the collider's own object
     int part = -1;             // child index in the body's compound, or wheel index in its vehicle
     ShapeKey key;
-    Vector3 keyScale;  // the lossy scale the key was last checked against: a move keeping it keeps the key
     // Mesh storage that Bullet reads from (declared before the shape that points into it).
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
@@ -84,26 +89,55 @@ struct ColliderImpl {
     btTransform childPose = btTransform::getIdentity();  // pose inside the body's compound
 };
 
-struct BodyImpl {
-    ObjectTag tag;
+struct alignas(64) BodyImpl {
+    // What the step reads of every body: its first line, then the last good pose in the second.
+    ObjectTag tag;  // its motion is the kind the body was built as
     int index = -1;
+    float dampingDt = -1;
     uint64_t version = ~0ull;
     bool dirty = true;  // compound or settings must be rebuilt
     bool inWorld = false;
+    bool poseShown = false;       // the transform holds lastGood (not a pose the world refused)
+    bool wheelsDirty = false;
+    bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
+    btTransform lastGood;             // last finite pose, restored if the solver blows up
+    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
     std::unique_ptr<btSphereShape> placeholder;  // stands in for the shape of a body without colliders
     std::unique_ptr<btCompoundShape> compound;  // none when a single centred collider is the body's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> members;        // solid colliders that move with the body
     std::vector<Collider*> parts;          // the members in the compound, in child order
     std::vector<WheelCollider*> wheels;    // wheels in vehicle order
-    bool wheelsDirty = false;
-    std::unique_ptr<btVehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    bool vehicleStepped = false;  // Bullet fills the wheels' suspension state in its first step
-    btVector3 lastVelocity{0, 0, 0};  // before the current step, for relative velocities
-    btTransform lastGood;             // last finite pose, restored if the solver blows up
-    bool poseShown = false;           // the transform holds lastGood (not a pose the world refused)
-    float dampingDt = -1;
+    ~BodyImpl() {
+        // The vehicle goes before the body it drives.
+        vehicle.reset();
+        raycaster.reset();
+    }
+};
+
+// Asks for what a walk reads of a body a few entries on (a hint: nothing is read through it).
+inline void FetchBody(const BodyImpl* bi, const btRigidBody* rb) {
+    __builtin_prefetch(bi);
+    __builtin_prefetch(reinterpret_cast<const char*>(bi) + 64);
+    if (!rb) return;
+    // Bullet's pose, activation and velocities, in four of its lines.
+    const char* r = reinterpret_cast<const char*>(rb);
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + 64);
+    __builtin_prefetch(&rb->getLinearVelocity());
+    __builtin_prefetch(&rb->getAngularVelocity());
+}
+
+// A registered body as the step's walks see it (sync, forces, write-back): the pointers they follow, in
+// one array beside the registry, so a walk does not first reach each body through its component.
+struct MovingBody {
+    BodyImpl* impl = nullptr;
+    Rigidbody* self = nullptr;
+    Transform* transform = nullptr;    // a component keeps its object, an object its transform
+    const SceneObject* owner = nullptr;
+    btRigidBody* rb = nullptr;         // none until the body is first built
 };
 
 // Open addressing on the transform's address, linear probing: the sync looks up each touched transform,
@@ -117,6 +151,9 @@ public:
             if (m_Slots[i].key == t) return m_Slots[i].first;
             if (!m_Slots[i].key) return nullptr;
         }
+    }
+    void Prefetch(const Transform* t) const {
+        if (!m_Slots.empty()) __builtin_prefetch(&m_Slots[Home(t)]);
     }
     // The head of t's list, made (empty) when t has none yet.
     ColliderImpl*& Head(const Transform* t) {
@@ -271,6 +308,8 @@ private:
         // its memory until the end of the frame, so the survivor can still be told the contact ended.
         Collider* rawA = nullptr;
         Collider* rawB = nullptr;
+        ColliderImpl* implA = nullptr;  // their records, which live as long as their memory
+        ColliderImpl* implB = nullptr;
         bool trigger = false;
         bool dead = false;  // ended early (disabled, destroyed); dropped at the next step
         uint32_t first = 0, count = 0;  // contact points in the pool of this step
@@ -280,12 +319,14 @@ private:
     struct Touch {
         Collider* rawA;
         Collider* rawB;
+        ColliderImpl* implA;
+        ColliderImpl* implB;
         bool trigger;
         uint32_t first, count;
         Vector3 velocityA, velocityB;
         explicit Touch(const Pair& p)
-            : rawA(p.rawA), rawB(p.rawB), trigger(p.trigger), first(p.first), count(p.count),
-              velocityA(p.velocityA), velocityB(p.velocityB) {}
+            : rawA(p.rawA), rawB(p.rawB), implA(p.implA), implB(p.implB), trigger(p.trigger), first(p.first),
+              count(p.count), velocityA(p.velocityA), velocityB(p.velocityB) {}
     };
     struct Observation {
         uint64_t key;
@@ -322,24 +363,27 @@ private:
     void LeaveBody(Collider& c, Rigidbody& body);
     bool BuildShape(Collider& c);
     ShapeKey KeyFor(const Collider& c) const;
-    void SyncCollider(Collider& c);
+    void SyncCollider(ColliderImpl& ci);
     // Nothing about this collider changed since its last sync.
     static bool Settled(const ColliderImpl& ci);
-    void SyncTouched(Transform& root);
-    void SyncBody(Rigidbody& b);
+    // rootFirst: the first collider on root (looked up by the caller).
+    void SyncTouched(Transform& root, ColliderImpl* rootFirst);
+    void SyncBody(const MovingBody& m);
     void RebuildBody(Rigidbody& b);
     void RebuildVehicle(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b, float dt);
     void WriteBack();
     void UpdateContacts();
+    void OrderObservations();
     void DispatchEvents();
     void EndContactsOf(const Collider& c);
     // An end delivered later in this contact pass.
-    void QueueEnd(const Pair& p);
+    void QueueEnd(Pair p);
     void Deliver(Phase phase, const Touch& p);
     // The behaviours that hear c's contacts, gathered again when its objects' component lists changed.
     void UpdateReceivers(Collider& c);
-    void DeliverSide(Phase phase, Collider& self, Collider& other, const Touch& p, bool selfIsA, Scratch& s);
+    void DeliverSide(Phase phase, Collider& self, ColliderImpl& ci, Collider& other, const Touch& p, bool selfIsA,
+                     Scratch& s);
     // Changes whenever a kept receiver list or an object's life may have changed: a component attached
     // anywhere, or a collider, body or object registered, removed or destroyed.
     uint64_t ReceiversSerial() const { return m_RegistrySerial + component_changes::Attached(); }
@@ -359,6 +403,7 @@ private:
     std::vector<Collider*> m_Colliders;  // enabled colliders; each removes itself when disabled
     std::vector<ColliderImpl*> m_ColliderImpls;  // theirs, in the same order (what the sync walks)
     std::vector<Rigidbody*> m_Bodies;
+    std::vector<MovingBody> m_Moving;  // m_Bodies' entries, in the same order
     std::vector<ConstantForce*> m_Forces;
     // Static objects moved after they joined the world. The move takes a proxy into the broadphase's tree
     // of moving objects and two quiet steps would take it back, each way making tree nodes: these keep
@@ -371,6 +416,7 @@ private:
     uint64_t m_RegistrySerial = 0;  // see ReceiversSerial()
     std::vector<Transform*> m_Touched;  // taken from the core's record of touched transforms
     std::vector<Transform*> m_Walk;     // subtree walk of a touched transform
+    std::vector<ColliderImpl*> m_TouchedFirst;  // the first collider on each of m_Touched
     // Registered colliders by transform: a list through ColliderImpl::nextOnTransform.
     ColliderIndex m_ByTransform;
 
@@ -382,6 +428,16 @@ private:
         uint32_t seq;
     };
     std::vector<OrderEntry> m_Order;
+    // OrderObservations' scratch: the last table's pairs by key, where each observation's pair stands in
+    // it (or none), and the two runs it merges.
+    static constexpr uint32_t kNoSlot = ~0u;
+    struct KnownSlot {
+        uint64_t key = 0;
+        uint32_t index = kNoSlot;
+    };
+    std::vector<KnownSlot> m_KnownSlots;
+    std::vector<uint32_t> m_KnownStart, m_Place;
+    std::vector<OrderEntry> m_Known, m_Fresh;
     std::vector<Event> m_Events;
     std::vector<Pair> m_Ended;  // pairs that ended in this step
     std::vector<std::unique_ptr<Scratch>> m_Scratch;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/core/ComponentSearch.h"
 #include "engine/core/Engine.h"
@@ -20,6 +23,23 @@ public:
     }
 };
 FL_REGISTER(Flyer)
+
+// The module's own components are left out of the receivers; classes derived from them are not.
+class ListeningBox : public BoxCollider {
+    FL_OBJECT(ListeningBox, BoxCollider)
+public:
+    int begins = 0;
+    void OnTriggerBegin(Collider&) override { ++begins; }
+};
+FL_REGISTER(ListeningBox)
+
+class ListeningBody : public Rigidbody {
+    FL_OBJECT(ListeningBody, Rigidbody)
+public:
+    int begins = 0;
+    void OnTriggerBegin(Collider&) override { ++begins; }
+};
+FL_REGISTER(ListeningBody)
 
 class ContactTest : public PhysicsTest {
 protected:
@@ -263,6 +283,48 @@ TEST_F(ContactTest, ContactsHonourTheLayerMatrix) {
     ContactLog* log = Listen(plane);
     Step(60);
     EXPECT_TRUE(log->entries.empty());
+}
+
+TEST_F(ContactTest, ColliderAndBodyClassesDerivedByAGameHearTheirContacts) {
+    SceneObject* plane = Make("Plane");
+    plane->GetTransform()->SetPosition({0, 1, 0});
+    auto* box = plane->AddComponent<ListeningBox>();
+    auto* body = plane->AddComponent<ListeningBody>();
+    body->SetUseGravity(false);
+    body->SetIsKinematic(true);
+    SceneObject* coin = Make("Coin");
+    coin->GetTransform()->SetPosition({0, 1, 0});
+    auto* coinBox = coin->AddComponent<ListeningBox>();
+    coinBox->SetIsTrigger(true);
+    Step(2);
+    EXPECT_EQ(box->begins, 1);
+    EXPECT_EQ(body->begins, 1);
+    EXPECT_EQ(coinBox->begins, 1);
+}
+
+// Each step's pairs are put in order partly through the last step's table: with many pairs beginning and
+// ending in different steps, every contact must still begin once and end once, in the order flown.
+TEST_F(ContactTest, ManyPlanesThroughRowsOfCoinsHearEachCoinOnce) {
+    constexpr int kLanes = 12, kCoins = 6;
+    std::vector<ContactLog*> planes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const float z = 2.0f * static_cast<float>(lane);
+        SceneObject* plane = Plane("Plane " + std::to_string(lane), {-3.0f - 0.7f * static_cast<float>(lane), 1, z},
+                                   {4.0f + 0.3f * static_cast<float>(lane), 0, 0}, true);
+        planes.push_back(Listen(plane));
+        for (int c = 0; c < kCoins; ++c)
+            Trigger("Coin " + std::to_string(lane) + "-" + std::to_string(c), {3.0f * static_cast<float>(c), 1, z}, "Coin");
+    }
+    Step(400);
+    for (int lane = 0; lane < kLanes; ++lane) {
+        SCOPED_TRACE("lane " + std::to_string(lane));
+        std::vector<std::string> heard, expected;
+        for (const ContactEntry& e : planes[lane]->entries) heard.push_back(e.what + " " + e.other);
+        for (int c = 0; c < kCoins; ++c)
+            for (const char* what : {"trigger begin", "trigger end"})
+                expected.push_back(std::string(what) + " Coin " + std::to_string(lane) + "-" + std::to_string(c));
+        EXPECT_EQ(heard, expected);
+    }
 }
 
 }  // namespace

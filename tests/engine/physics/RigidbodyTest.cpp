@@ -257,5 +257,59 @@ TEST_F(RigidbodyTest, BadValuesAreRefusedWithAnErrorAndNeverSpread) {
     EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {0, 0, 1}}, hit, 10)) << "the broken wall left the world";
 }
 
+// The step walks its own array of the registered bodies: bodies leaving or joining the registry while
+// contacts are delivered (the array's order changes) must leave every other body simulated and written back.
+TEST_F(RigidbodyTest, BodiesLeavingOrJoiningDuringContactsKeepTheOthersMoving) {
+    struct Case {
+        const char* name;
+        void (*change)(SceneObject& first, SceneObject& spare);
+        bool firstFalls, spareFalls;
+    };
+    const Case cases[] = {
+        {"first body disabled", [](SceneObject& f, SceneObject&) { f.GetComponent<Rigidbody>()->SetEnabled(false); },
+         false, false},
+        {"first body destroyed now", [](SceneObject& f, SceneObject&) { DestroyImmediate(f.GetComponent<Rigidbody>()); },
+         false, false},
+        {"a body added", [](SceneObject&, SceneObject& s) { Body(&s); }, true, true},
+        {"first out, a body added",
+         [](SceneObject& f, SceneObject& s) {
+             f.GetComponent<Rigidbody>()->SetEnabled(false);
+             Body(&s);
+         },
+         false, true},
+    };
+    static const Case* current = nullptr;
+    static SceneObject* first = nullptr;
+    static SceneObject* spare = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        current = &c;
+        first = Box("First", {0, 10, 0});
+        Body(first);
+        SceneObject* others[] = {Box("Second", {5, 10, 0}), Box("Third", {10, 10, 0})};
+        for (SceneObject* o : others) Body(o);
+        spare = Box("Spare", {15, 10, 0});
+        // The first body falls into this gate at once; the change happens in that contact's callback.
+        SceneObject* gate = Box("Gate", {0, 9.5f, 0}, {2, 0.5f, 2});
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Listen(gate)->onTriggerBegin = [](ContactLog& self, Collider& other) {
+            if (other.GetSceneObject() != first || self.Count("trigger begin") != 1) return;
+            current->change(*first, *spare);
+        };
+        Step(10);
+        const float firstAt = first->GetTransform()->Position().y;
+        const float spareAt = spare->GetTransform()->Position().y;
+        const float othersAt = others[0]->GetTransform()->Position().y;
+        Step(30);
+        for (SceneObject* o : others)
+            EXPECT_LT(o->GetTransform()->Position().y, othersAt - 1.0f) << o->Name() << " keeps falling";
+        EXPECT_NEAR(others[0]->GetTransform()->Position().y, others[1]->GetTransform()->Position().y, 1e-4f);
+        const auto fell = [](SceneObject* o, float at) { return o->GetTransform()->Position().y < at - 1.0f; };
+        EXPECT_EQ(fell(first, firstAt), c.firstFalls);
+        EXPECT_EQ(fell(spare, spareAt), c.spareFalls);
+    }
+}
+
 }  // namespace
 }  // namespace fl::test
