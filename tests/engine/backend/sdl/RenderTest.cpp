@@ -95,6 +95,19 @@ protected:
         s_Backend->PollEvents();
     }
 
+    // An orthographic camera `height` above the ground looking straight down, its view `size` units from
+    // the centre to the top edge, on black.
+    static Camera* TopDownCamera(float height, float size) {
+        SceneObject* cam = SceneObject::Create("Camera");
+        cam->GetTransform()->SetPosition({0, height, 0});
+        cam->GetTransform()->SetEulerAngles({90, 0, 0});
+        auto* camera = cam->AddComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(size);
+        camera->SetBackgroundColor(Color::Black());
+        return camera;
+    }
+
     // Steps the world and draws it; returns the back buffer.
     static Picture Render(int frames = 2) {
         Picture p;
@@ -415,12 +428,7 @@ TEST_F(MaterialRenderTest, TexturesTileByTheMaterialScale) {
 
 TEST_F(RenderTest, LineTexturesStretchOrTile) {
     // Looking straight down with a view one unit tall: screen x is world x.
-    SceneObject* cam = SceneObject::Create("Camera");
-    cam->GetTransform()->SetPosition({0, 5, 0});
-    cam->GetTransform()->SetEulerAngles({90, 0, 0});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(0.5f);
+    Camera* camera = TopDownCamera(5, 0.5f);
     // Red on the first half of the texture, blue on the second.
     auto stripes = std::make_unique<Texture2D>(2, 1);
     stripes->SetFilterMode(FilterMode::Point);
@@ -452,13 +460,7 @@ TEST_F(RenderTest, LineTexturesStretchOrTile) {
 // frames (partly out of view, so some of its runs are left out) draws what a new line of the same
 // points draws.
 TEST_F(RenderTest, ALineChangedInPlaceDrawsLikeANewOne) {
-    SceneObject* cam = SceneObject::Create("Camera");
-    cam->GetTransform()->SetPosition({0, 10, 0});
-    cam->GetTransform()->SetEulerAngles({90, 0, 0});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(4);
-    camera->SetBackgroundColor(Color::Black());
+    TopDownCamera(10, 4);
     std::vector<Vector3> path;
     for (int i = 0; i < 600; ++i) path.push_back({std::sin(float(i) * 0.05f) * 2.5f, 0, float(i) * 0.03f - 6});
     auto setUp = [](LineRenderer& l) {
@@ -579,13 +581,7 @@ TEST_F(RenderTest, ADenseLineFarAwayDrawsItsPixelsWithFewerTriangles) {
 
 TEST_F(RenderTest, ALineCloseUpIsDrawnInFullDetail) {
     // Looking straight down, 120 pixels per unit: the wave's points are 3.6 pixels apart, the arc's 1.2.
-    SceneObject* cam = SceneObject::Create("Camera");
-    cam->GetTransform()->SetPosition({0, 10, 0});
-    cam->GetTransform()->SetEulerAngles({90, 0, 0});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(4);
-    camera->SetBackgroundColor(Color::Black());
+    TopDownCamera(10, 4);
     std::vector<Vector3> wave, arc;
     for (int i = 0; i < 600; ++i) wave.push_back({std::sin(float(i) * 0.05f) * 2.5f, 0, float(i) * 0.03f - 6});
     for (int i = 0; i < 400; ++i) {
