@@ -30,23 +30,11 @@ std::unique_ptr<fl::PlatformBackend> MakeBackend(const fl::LaunchOptions& option
 }
 
 #ifdef __EMSCRIPTEN__
-const char* StateName(GameStates s) {
-    switch (s) {
-        case GameStates::Idle: return "Idle";
-        case GameStates::Playing: return "Playing";
-        case GameStates::Paused: return "Paused";
-        case GameStates::GameOver: return "GameOver";
-        case GameStates::GameComplete: return "GameComplete";
-        case GameStates::Reward: return "Reward";
-    }
-    return "Unknown";
-}
-
 // The page watches the game's state and the level the player is at (as the screen numbers it).
 void TellPage(int frame) {
     GameManager* game = GameManager::Instance();
     const int level = StorageManager::IsInstanceNull() ? 0 : StorageManager::Instance()->CurrentLevel() + 1;
-    fl::WebPage::SetState(game ? StateName(game->GameState()) : "Loading", level);
+    fl::WebPage::SetState(game ? GameStateName(game->GameState()) : "Loading", level);
     fl::WebPage::AfterFrame(frame);
 }
 #endif

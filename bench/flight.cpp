@@ -118,26 +118,8 @@ fl::SceneObject* BuildLevel(Layout layout, int n) {
     fl::SceneObject* root = engine.CreateObject("Level", engine.TemplateScene());
     Level* level = root->AddComponent<Level>();
     const fl::Vector3 start = PathPoint(layout, 0, n) + fl::Vector3(0, 0.95f, 0);
-    fl::SceneObject* plane = engine.CreateObject("Plane", root->GetScene());
-    plane->GetTransform()->SetParent(root->GetTransform());
-    plane->GetTransform()->SetPosition(start);
-    plane->SetTag(std::string(TagName(eTags::Plane)));
-    plane->AddComponent<fl::BoxCollider>()->SetSize({1, 0.5f, 1});
-    auto* body = plane->AddComponent<fl::Rigidbody>();
-    body->SetUseGravity(false);
-    auto* drawer = plane->AddComponent<RaycastLineDrawer>();
-    fl::SceneObject* lineObject = engine.CreateObject("Line", root->GetScene());
-    lineObject->GetTransform()->SetParent(plane->GetTransform());
-    auto* line = lineObject->AddComponent<fl::LineRenderer>();
-    LikeTheTemplate(*line);
-    std::vector<std::string> errors;
-    fl::ReadFieldsJson(*drawer,
-                       {{"lineRenderer", {{"instanceID", line->InstanceId()}}},
-                        {"m_Rigidbody", {{"instanceID", body->InstanceId()}}},
-                        {"moveSpeed", 60},
-                        {"rotationSpeed", 5},
-                        {"bankAngle", 30}},
-                       "bench", errors);
+    RaycastLineDrawer* drawer = fl::bench::AddPlane(*root, "Plane", start, {0, 0, 0});
+    LikeTheTemplate(*fl::bench::LineOf(*drawer));
     level->Planes.push_back(drawer);
     return root;
 }
@@ -151,8 +133,7 @@ void GivePath(RaycastLineDrawer& plane, Layout layout, int n) {
     }
     std::vector<std::string> errors;
     fl::ReadFieldsJson(plane, {{"linePoints", points}, {"IsLineDrawn", true}}, "bench", errors);
-    auto* line = plane.GetSceneObject()->GetTransform()->GetChild(0)->GetSceneObject()->GetComponent<fl::LineRenderer>();
-    line->SetPositions(plane.LinePoints());
+    fl::bench::LineOf(plane)->SetPositions(plane.LinePoints());
 }
 
 // Flies an n-point path to its end, drawing every frame; the set-up is not timed.

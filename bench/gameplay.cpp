@@ -81,23 +81,8 @@ fl::SceneObject* BuildLevel(int planes, bool zones) {
     level->Ground = ground->GetTransform();
     for (int i = 0; i < planes; ++i) {
         const float x = static_cast<float>(i) * 4.0f;
-        fl::SceneObject* plane = Child(root, "Plane" + std::to_string(i), {x, 1, 0});
-        plane->SetTag(std::string(TagName(eTags::Plane)));
-        plane->AddComponent<fl::BoxCollider>()->SetSize({1, 0.5f, 1});
-        auto* body = plane->AddComponent<fl::Rigidbody>();
-        body->SetUseGravity(false);
-        auto* drawer = plane->AddComponent<RaycastLineDrawer>();
-        auto* line = Child(plane, "Line", {x, 1, 0})->AddComponent<fl::LineRenderer>();
-        // Editor data as a level file gives it.
-        std::vector<std::string> errors;
-        fl::ReadFieldsJson(*drawer,
-                           {{"lineRenderer", {{"instanceID", line->InstanceId()}}},
-                            {"m_Rigidbody", {{"instanceID", body->InstanceId()}}},
-                            {"moveSpeed", 60},
-                            {"rotationSpeed", 5},
-                            {"bankAngle", 30},
-                            {"lineLayerMask", 1 << kLineLayer}},
-                           "bench", errors);
+        RaycastLineDrawer* drawer =
+            fl::bench::AddPlane(*root, "Plane" + std::to_string(i), {x, 1, 0}, {x, 1, 0}, 1 << kLineLayer);
         level->Planes.push_back(drawer);
         if (zones) {
             fl::SceneObject* zone = Child(root, "Zone" + std::to_string(i), {x, 1, 5000});
@@ -116,8 +101,7 @@ void GivePath(RaycastLineDrawer& plane, int n) {
     for (int i = 1; i <= n; ++i) points.push_back({{"x", p.x}, {"y", p.y}, {"z", p.z + static_cast<float>(i)}});
     std::vector<std::string> errors;
     fl::ReadFieldsJson(plane, {{"linePoints", points}, {"IsLineDrawn", true}}, "bench", errors);
-    auto* line = plane.GetSceneObject()->GetTransform()->GetChild(0)->GetSceneObject()->GetComponent<fl::LineRenderer>();
-    line->SetPositions(plane.LinePoints());
+    fl::bench::LineOf(plane)->SetPositions(plane.LinePoints());
 }
 
 // Seconds to fly an n-point path to its end (the frames only, not the set-up).

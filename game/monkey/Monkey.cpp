@@ -158,10 +158,9 @@ public:
                     seconds > 0 ? ran / seconds : 0.0, m_Options.seed);
         std::printf("monkey: levels visited: %s (of %d), %d level loads\n", levels.empty() ? "none" : levels.c_str(),
                     m_LevelCount, g_LevelLoads);
-        static const char* const kStateNames[] = {"Idle", "Playing", "Paused", "GameOver", "GameComplete", "Reward"};
         std::string states;
         for (int st : m_States)
-            states += (states.empty() ? "" : " ") + std::string(st >= 0 && st < 6 ? kStateNames[st] : "?");
+            states += std::string(states.empty() ? "" : " ") + GameStateName(static_cast<GameStates>(st));
         std::printf("monkey: game states seen: %s\n", states.empty() ? "none" : states.c_str());
         if (m_Watch.Failed()) {
             std::printf("monkey: FAILED: %s\n", m_Watch.Fault().c_str());

@@ -19,17 +19,6 @@ using flow::test::GameCoreTest;
 using fl::LogCapture;
 using fl::LogLevel;
 
-const char* StateName(GameStates s) {
-    switch (s) {
-        case GameStates::Idle: return "Idle";
-        case GameStates::Playing: return "Playing";
-        case GameStates::Paused: return "Paused";
-        case GameStates::GameOver: return "GameOver";
-        case GameStates::GameComplete: return "GameComplete";
-        case GameStates::Reward: return "Reward";
-    }
-    return "?";
-}
 const char* StepName(LevelCycleStep s) {
     switch (s) {
         case LevelCycleStep::FirstLoad: return "FirstLoad";
@@ -47,7 +36,7 @@ class GameManagerTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        Listen(GameManager::OnGameStateChange, [this] { m_Seen.push_back(std::string("state:") + StateName(Manager()->GameState())); });
+        Listen(GameManager::OnGameStateChange, [this] { m_Seen.push_back(std::string("state:") + GameStateName(Manager()->GameState())); });
         Listen(GameManager::OnLevelLoaded, [this] { m_Seen.push_back("loaded"); });
         Listen(GameManager::OnLevelStarted, [this] { m_Seen.push_back("started"); });
         Listen(GameManager::OnLevelComplete, [this] { m_Seen.push_back("complete"); });
